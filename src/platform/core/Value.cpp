@@ -1,0 +1,116 @@
+#include "platform/core/Value.h"
+
+#include "platform/text/Format.h"
+
+namespace engine {
+
+ValueKind KindOf(const Value& v) { return ValueKind(v.index()); }
+
+const char* KindName(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::None: return "nothing";
+        case ValueKind::Bool: return "a bool";
+        case ValueKind::Int: return "an int";
+        case ValueKind::Float: return "a float";
+        case ValueKind::Double: return "a double";
+        case ValueKind::Text: return "text";
+        case ValueKind::Vector3: return "a vector";
+        case ValueKind::Color: return "a colour";
+    }
+    return "nothing";
+}
+
+std::string ToText(const Value& v) {
+    struct Visitor {
+        std::string operator()(std::monostate) const { return "null"; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const { return ToInvariant(f); }
+        std::string operator()(double d) const { return ToInvariant(d); }
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(const Vector3& p) const {
+            return "[" + ToInvariant(p.x) + ", " + ToInvariant(p.y) + ", " + ToInvariant(p.z) + "]";
+        }
+        std::string operator()(const Color& c) const {
+            return "[" + ToInvariant(c.r) + ", " + ToInvariant(c.g) + ", " + ToInvariant(c.b) + ", " +
+                   ToInvariant(c.a) + "]";
+        }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+namespace {
+std::optional<double> AsNumber(const Value& v) {
+    if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
+    if (auto* i = std::get_if<int>(&v)) return double(*i);
+    if (auto* f = std::get_if<float>(&v)) return double(*f);
+    if (auto* d = std::get_if<double>(&v)) return *d;
+    if (auto* s = std::get_if<std::string>(&v)) return ParseDoubleInvariant(*s);
+    return std::nullopt;
+}
+
+// "[1, 2, 3]", "1 2 3" or "1,2,3".
+std::optional<std::vector<float>> ParseList(std::string_view text) {
+    std::string cleaned;
+    for (char ch : text) cleaned += (ch == '[' || ch == ']' || ch == ',') ? ' ' : ch;
+    std::vector<float> out;
+    for (const std::string& part : Split(cleaned, ' ')) {
+        if (part.empty()) continue;
+        auto f = ParseFloatInvariant(part);
+        if (!f) return std::nullopt;
+        out.push_back(*f);
+    }
+    return out;
+}
+}  // namespace
+
+std::optional<Value> ConvertTo(const Value& v, ValueKind kind) {
+    if (KindOf(v) == kind) return v;
+    switch (kind) {
+        case ValueKind::None: return Value{};
+        case ValueKind::Bool: {
+            if (auto* s = std::get_if<std::string>(&v)) {
+                if (*s == "true") return Value(true);
+                if (*s == "false") return Value(false);
+            }
+            auto n = AsNumber(v);
+            if (!n || (*n != 0 && *n != 1)) return std::nullopt;
+            return Value(*n != 0);
+        }
+        case ValueKind::Int: {
+            if (auto* s = std::get_if<std::string>(&v)) {
+                if (auto i = ParseInt(*s)) return Value(*i);
+            }
+            auto n = AsNumber(v);
+            if (!n || *n != double(int(*n))) return std::nullopt;  // no silent truncation
+            return Value(int(*n));
+        }
+        case ValueKind::Float: {
+            auto n = AsNumber(v);
+            return n ? std::optional<Value>(Value(float(*n))) : std::nullopt;
+        }
+        case ValueKind::Double: {
+            auto n = AsNumber(v);
+            return n ? std::optional<Value>(Value(*n)) : std::nullopt;
+        }
+        case ValueKind::Text: return Value(ToText(v));
+        case ValueKind::Vector3: {
+            auto* s = std::get_if<std::string>(&v);
+            if (!s) return std::nullopt;
+            auto list = ParseList(*s);
+            if (!list || list->size() != 3) return std::nullopt;
+            return Value(Vector3{(*list)[0], (*list)[1], (*list)[2]});
+        }
+        case ValueKind::Color: {
+            auto* s = std::get_if<std::string>(&v);
+            if (!s) return std::nullopt;
+            if (auto hex = Color::FromHex(*s)) return Value(*hex);
+            auto list = ParseList(*s);
+            if (!list || (list->size() != 3 && list->size() != 4)) return std::nullopt;
+            return Value(Color{(*list)[0], (*list)[1], (*list)[2], list->size() == 4 ? (*list)[3] : 1.0f});
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine
