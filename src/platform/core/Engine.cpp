@@ -81,6 +81,7 @@ void Engine::Frame(double realSeconds) {
     (void)frameStart;
 
     inputState->BeginFrame(float(realSeconds));
+    for (EngineSystem* s : impl->Systems()) s->AfterInput();
     ServiceQueue::Main().Pump();
 
     RunPendingStarts();

@@ -6,7 +6,7 @@
 // One frame (Frame):
 //   1. physics steps due: each runs pending Starts, every FixedUpdate, then the systems' Step (simulation,
 //      trigger and contact events), then routines waiting for the step;
-//   2. input for the frame; service callbacks;
+//   2. input for the frame, the systems' AfterInput (UI pointer events); service callbacks;
 //   3. pending Starts, Update, delayed calls, routines;
 //   4. pending Starts, LateUpdate; the systems' Render; routines waiting for the end of the frame;
 //   5. destroys due, then a scene load if one was asked for; the preference store's timed save.
@@ -32,6 +32,7 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
     virtual void Step(float /*dt*/) {}      // once per physics step, after every FixedUpdate
+    virtual void AfterInput() {}            // once per frame, once the frame's input is in (UI pointer events)
     virtual void Render() {}                // once per frame, after LateUpdate
     virtual void SceneUnloading() {}        // before the objects of the old scene are destroyed
 };
