@@ -50,10 +50,11 @@ TEST_F(DelayedCalls, SurviveDeactivationFreezeWhenPausedAndEndOnDestroy) {
     engine.RunFor(0.6);
     EXPECT_EQ(c->pings, 1);
 
+    GameObject& owner = c->gameObject();
     c->InvokeRepeating("Ping", 0.1f, 0.1f);
     Destroy(c);
-    engine.RunFor(1);  // must not call into the destroyed component
-    EXPECT_EQ(c->gameObject().GetComponent<Caller>(), nullptr);
+    engine.RunFor(1);  // must not call into the destroyed component (the sanitizer build would catch it)
+    EXPECT_EQ(owner.GetComponent<Caller>(), nullptr);
 }
 
 TEST_F(DelayedCalls, UnknownMethodsOrMethodsNeedingAnArgumentAreRefused) {
