@@ -28,12 +28,16 @@ std::string ToText(const Value& v) {
         std::string operator()(float f) const { return ToInvariant(f); }
         std::string operator()(double d) const { return ToInvariant(d); }
         std::string operator()(const std::string& s) const { return s; }
-        std::string operator()(const Vector3& p) const {
-            return "[" + ToInvariant(p.x) + ", " + ToInvariant(p.y) + ", " + ToInvariant(p.z) + "]";
-        }
-        std::string operator()(const Color& c) const {
-            return "[" + ToInvariant(c.r) + ", " + ToInvariant(c.g) + ", " + ToInvariant(c.b) + ", " +
-                   ToInvariant(c.a) + "]";
+        std::string operator()(const Vector3& p) const { return List({p.x, p.y, p.z}); }
+        std::string operator()(const Color& c) const { return List({c.r, c.g, c.b, c.a}); }
+        static std::string List(std::initializer_list<float> values) {
+            std::string out = "[";
+            for (float v : values) {
+                if (out.size() > 1) out += ", ";
+                out += ToInvariant(v);
+            }
+            out += ']';
+            return out;
         }
     };
     return std::visit(Visitor{}, v);

@@ -173,7 +173,10 @@ std::string FloatingToInvariant(T value) {
         return out;
     }
     out += digits[0];
-    if (count > 1) out += "." + digits.substr(1);
+    if (count > 1) {
+        out += '.';
+        out.append(digits, 1);
+    }
     out += exponent < 0 ? "E-" : "E+";
     std::string exponentDigits = UnsignedDigits(unsigned(std::abs(exponent)));
     if (exponentDigits.size() < 2) out += '0';
@@ -223,7 +226,9 @@ std::string FormatIntegerFixed(bool negative, unsigned long long magnitude, cons
 }
 
 std::string IntegerToInvariant(bool negative, unsigned long long magnitude) {
-    return (negative && magnitude != 0 ? "-" : "") + UnsignedDigits(magnitude);
+    std::string out = negative && magnitude != 0 ? "-" : "";
+    out += UnsignedDigits(magnitude);
+    return out;
 }
 
 }  // namespace detail
