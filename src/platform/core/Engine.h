@@ -130,6 +130,7 @@ private:
     void ProcessSceneLoad();
     void UnloadScene();
     void Step();
+    GameObject* Build(const Template& t, Transform* parent, const std::function<void(Transform&)>& place);
 
     Options options;
     TimeState clock;
