@@ -62,7 +62,6 @@ void Engine::Frame(double realSeconds) {
     clock.unscaledTime += realSeconds;
     double scale = std::max(0.0, clock.timeScale);
     clock.deltaTime = std::min(realSeconds * scale, clock.maximumDeltaTime);
-    double frameStart = clock.time;
     clock.time += clock.deltaTime;
 
     // Physics steps owed by the scaled time that passed; the frame's cap on deltaTime bounds the catch-up.
@@ -78,7 +77,6 @@ void Engine::Frame(double realSeconds) {
         Step();
         clock.time = frameTime;
     }
-    (void)frameStart;
 
     inputState->BeginFrame(float(realSeconds));
     for (EngineSystem* s : impl->Systems()) s->AfterInput();
