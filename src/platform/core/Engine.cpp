@@ -31,6 +31,8 @@ Engine::Engine(Options opts) : options(std::move(opts)), impl(std::make_unique<I
     prefsStore = std::make_unique<PrefsStore>(options.prefsFile.value_or(std::filesystem::path()));
     PlayerPrefs::SetStore(prefsStore.get());
     if (options.seed) Random::InitState(*options.seed);
+    impl->ui = std::make_unique<UiEvents>();
+    AddSystem(impl->ui.get());
 }
 
 Engine::~Engine() {

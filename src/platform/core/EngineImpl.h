@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/UiEvents.h"
 
 namespace engine {
 
@@ -74,6 +75,7 @@ struct Engine::Impl {
     std::vector<PendingInvoke> invokes;
     RoutineScheduler routines;
     std::vector<EngineSystem*> systems;
+    std::unique_ptr<UiEvents> ui;            // every engine delivers pointer events to its widgets
     std::optional<int> pendingScene;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
     std::shared_ptr<AsyncOperation> activating;
