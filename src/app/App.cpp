@@ -1,10 +1,165 @@
 #include "app/App.h"
 
-#include <cstdio>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "app/AppPaths.h"
+#include "app/CommandLine.h"
+#include "app/Demo.h"
+#include "app/ScriptRunner.h"
+#include "app/TestScene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/services/Application.h"
+#include "platform/text/Culture.h"
+#include "platform/text/Format.h"
+#include "platform/text/Language.h"
 
 namespace citydrive {
-int RunApp(int, char**) {
-    std::puts("citydrive: nothing to run yet");
-    return 0;
+namespace {
+
+// No desktop client is compiled in yet; the headless mode is the whole game for now.
+constexpr bool kHasDesktopClient = false;
+
+uint32_t SeedFromClock() {
+    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                 std::chrono::system_clock::now().time_since_epoch().count();
+    return uint32_t(ticks) ^ uint32_t(uint64_t(ticks) >> 32);
 }
+
+std::optional<std::string> ReadScript(const std::string& source) {
+    if (source == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::ifstream file(source, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return text.str();
+}
+
+// Frames of 1/60 s on the virtual clock, paced to real time so an unattended run does not spin, until the game
+// quits or the process is asked to stop (then preferences are still saved on the way out).
+void RunPaced(engine::Engine& engine) {
+    sigset_t stopSignals, previous;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    // Blocked signals stay pending, so the loop picks them up in sigtimedwait and needs no handler state.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+        ScriptRunner::FrameSeconds));
+    auto next = Clock::now();
+    while (!engine::Application::quitRequested()) {
+        engine.Frame(ScriptRunner::FrameSeconds);
+        next += frame;
+        auto now = Clock::now();
+        if (next < now) next = now;  // fell behind: do not race to catch up
+        auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - now);
+        timespec timeout{std::time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
+        int signal = sigtimedwait(&stopSignals, nullptr, &timeout);
+        if (signal == SIGINT || signal == SIGTERM) {
+            std::cerr << "citydrive: stopping\n";
+            break;
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    AppOptions options;
+    if (auto exit = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *exit;
+    if (options.hasWindow) return kHasDesktopClient ? 0 : 1;
+
+    if (!options.headless) {
+        std::cerr << "citydrive: this build has no desktop client; running headless\n";
+        options.headless = true;
+    }
+    if (options.window.any())
+        std::cerr << "citydrive: --windowed, --fullscreen, --size and --screenshot are for the desktop client; "
+                     "a headless run ignores them\n";
+    if (options.frames && (options.script || options.demo))
+        std::cerr << "citydrive: --frames applies to runs without a script; it is ignored here\n";
+
+    std::optional<std::string> script;
+    if (options.script) {
+        script = ReadScript(*options.script);
+        if (!script) {
+            std::cerr << "citydrive: can't read the script '" << *options.script << "'\n";
+            return ScriptRunner::ExitScriptError;
+        }
+    }
+
+    AppPaths& paths = AppPaths::Current();
+    paths.data = options.data ? *options.data : AppPaths::FindDataFolder(AppPaths::ExecutablePath());
+    if (paths.data.empty()) engine::Debug::LogWarning("No data folder was found; pass --data DIR");
+    // The demo would otherwise leave its click counter in the player's own preferences.
+    if (options.prefs)
+        paths.prefs = *options.prefs;
+    else if (!options.demo)
+        paths.prefs = engine::PrefsStore::DefaultPath();
+
+    engine::SystemLanguage language = engine::DetectSystemLanguage(
+        options.lang ? std::optional<std::string_view>(*options.lang) : std::nullopt);
+    engine::Device::SetSystemLanguage(language);
+    engine::CultureInfo::SetCurrent(engine::CultureInfo::ForLanguage(language));
+
+    uint32_t seed = options.seed ? *options.seed : SeedFromClock();
+    if (!options.seed)
+        std::cerr << "citydrive: random seed " << engine::ToInvariant(seed) << " (--seed "
+                  << engine::ToInvariant(seed) << " repeats this run)\n";
+
+    RegisterPlaceholderScenes();
+    RegisterTestScene();
+    if (!engine::SceneManager::Exists(options.scene)) {
+        std::cerr << "citydrive: no scene has build index " << engine::ToInvariant(options.scene) << '\n';
+        return ScriptRunner::ExitScriptError;
+    }
+
+    engine::Engine::Options engineOptions;
+    if (!paths.prefs.empty()) engineOptions.prefsFile = paths.prefs;
+    engineOptions.seed = seed;
+    // What the engine reports while it starts (a damaged preference file, say) is part of a script's log.
+    std::optional<engine::LogCapture> startLog;
+    if (script) startLog.emplace();
+    engine::Engine engine(engineOptions);
+
+    int status = 0;
+    if (options.demo) {
+        status = RunDemo(engine, std::cout, std::cerr);
+    } else {
+        // The runner watches the log from the start, so the scene's start-up lines count too.
+        std::optional<ScriptRunner> runner;
+        if (script) {
+            std::vector<std::string> earlier;
+            for (const engine::LogEntry& entry : startLog->Entries()) earlier.push_back(entry.text);
+            startLog.reset();
+            runner.emplace(engine, std::cout, std::cerr, std::move(earlier));
+        }
+        // A frame of no time builds the first scene, so a script starts at time 0 with the scene in place.
+        engine.LoadScene(options.scene);
+        engine.Frame(0);
+        if (runner)
+            status = runner->Run(*script);
+        else if (options.frames)
+            for (int i = 0; i < *options.frames && !engine::Application::quitRequested(); ++i)
+                engine.Frame(ScriptRunner::FrameSeconds);
+        else
+            RunPaced(engine);
+    }
+    engine.Shutdown();
+    return status;
+}
+
 }  // namespace citydrive

@@ -1,0 +1,98 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <limits>
+#include <ostream>
+
+#include "platform/text/Format.h"
+
+namespace citydrive {
+
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    // ParseInt allows surrounding blanks and a sign; a size is plain digits.
+    auto digitsOnly = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    std::string_view w = text.substr(0, x), h = text.substr(x + 1);
+    if (!digitsOnly(w) || !digitsOnly(h)) return std::nullopt;
+    auto width = engine::ParseInt(w), height = engine::ParseInt(h);
+    if (!width || !height || *width < 1 || *height < 1) return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+namespace {
+// The validator without its note in --help, where the type name already says it.
+CLI::Validator Quiet(CLI::Validator validator) { return validator.description(""); }
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
+                                    std::ostream& err) {
+    CLI::App app{"citydrive: an open-city driving game.\n"
+                 "Without a desktop client in the build it runs headless on a virtual clock."};
+    app.get_formatter()->column_width(30);
+
+    std::string script, prefs, data, lang, size, screenshot;
+    uint32_t seed = 0;
+    int frames = 0;
+    bool windowed = false, fullscreen = false;
+
+    app.add_flag("--headless", options.headless, "Run without a window, on the virtual clock");
+    auto* scriptOpt = app.add_option("--script", script, "Run a test script; - reads standard input")
+                          ->type_name("FILE");
+    auto* prefsOpt = app.add_option("--prefs", prefs, "The preference file (default: the user's data folder)")
+                         ->type_name("FILE");
+    auto* dataOpt = app.add_option("--data", data, "The game's data folder (default: found beside the binary)")
+                        ->type_name("DIR")
+                        ->check(Quiet(CLI::ExistingDirectory));
+    auto* seedOpt =
+        app.add_option("--seed", seed, "Seed of the random numbers (default: from the clock)")->type_name("N");
+    auto* langOpt = app.add_option("--lang", lang, "The game's language: a name, ISO code or locale")
+                        ->type_name("LANGUAGE");
+    const CLI::Validator notNegative = Quiet(CLI::Range(0, std::numeric_limits<int>::max()));
+    app.add_option("--scene", options.scene, "Build index of the first scene")->type_name("N")->check(notNegative);
+    auto* framesOpt = app.add_option("--frames", frames, "Quit after N frames (headless, without a script)")
+                          ->type_name("N")
+                          ->check(notNegative);
+    auto* demoOpt = app.add_flag("--demo", options.demo, "Headless demo of the test scene, one line per step");
+    app.add_flag("--has-window", options.hasWindow, "Exit 0 when this build has a desktop client, else 1");
+    auto* windowedOpt = app.add_flag("--windowed", windowed, "Desktop client: start in a window");
+    auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Desktop client: start full screen");
+    auto* sizeOpt = app.add_option("--size", size, "Desktop client: window size")->type_name("WxH");
+    auto* shotOpt = app.add_option("--screenshot", screenshot, "Desktop client: save a screenshot to FILE and quit")
+                        ->type_name("FILE");
+    windowedOpt->excludes(fullscreenOpt);
+    demoOpt->excludes(scriptOpt);
+    sizeOpt->check(CLI::Validator(
+        [](const std::string& text) {
+            return ParseWindowSize(text) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720";
+        },
+        "", "WxH"));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e, out, err);
+        return code == 0 ? 0 : 2;
+    }
+
+    if (*scriptOpt) options.script = script;
+    if (*prefsOpt) options.prefs = prefs;
+    if (*dataOpt) options.data = data;
+    if (*seedOpt) options.seed = seed;
+    if (*langOpt) options.lang = lang;
+    if (*framesOpt) options.frames = frames;
+    if (windowed) options.window.fullscreen = false;
+    if (fullscreen) options.window.fullscreen = true;
+    if (auto parsed = ParseWindowSize(size); *sizeOpt && parsed) {
+        options.window.width = parsed->first;
+        options.window.height = parsed->second;
+    }
+    if (*shotOpt) options.window.screenshot = screenshot;
+    if (options.demo) options.headless = true;
+    return std::nullopt;
+}
+
+}  // namespace citydrive
