@@ -1,134 +1,33 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/RunnerHooks.h"
+#include "app/ScriptExpressions.h"
+#include "app/ScriptLookups.h"
+#include "app/ScriptSyntax.h"
 #include "app/ScriptUi.h"
 #include "app/ScriptValue.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Ads.h"
-#include "platform/services/Analytics.h"
 #include "platform/services/Application.h"
-#include "platform/text/Format.h"
 
 namespace citydrive {
 namespace {
 
 using engine::Value;
 using Json = nlohmann::ordered_json;
-
-// One word of a script line. Double quotes may wrap all or part of it to hold spaces, dots or '#'.
-struct Token {
-    std::string raw;   // as written, quotes included
-    std::string text;  // quotes removed, \" and \\ resolved
-    bool quoted = false;
-    std::size_t begin = 0, end = 0;  // in the line
-};
-
-struct Line {
-    std::string_view text;
-    std::vector<Token> tokens;
-    int number = 0;
-
-    std::size_t size() const { return tokens.size(); }
-    const std::string& operator[](std::size_t i) const { return tokens[i].text; }
-};
-
-// Splits at blanks outside quotes; a '#' outside quotes starts a comment.
-std::vector<Token> Tokenize(std::string_view line) {
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        char ch = line[i];
-        if (ch == ' ' || ch == '\t' || ch == '\r') {
-            ++i;
-            continue;
-        }
-        if (ch == '#') break;
-        Token token;
-        token.begin = i;
-        bool inQuotes = false;
-        for (; i < line.size(); ++i) {
-            ch = line[i];
-            if (!inQuotes && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '#')) break;
-            if (ch == '"') {
-                inQuotes = !inQuotes;
-                token.quoted = true;
-                continue;
-            }
-            if (inQuotes && ch == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                token.text += line[++i];
-                continue;
-            }
-            token.text += ch;
-        }
-        if (inQuotes) throw ScriptError("a quote is not closed");
-        token.end = i;
-        token.raw = std::string(line.substr(token.begin, token.end - token.begin));
-        tokens.push_back(std::move(token));
-    }
-    return tokens;
-}
-
-// "object.\"Main Camera\".position" -> {"object", "Main Camera", "position"}: dots inside quotes do not split.
-std::vector<std::string> SplitExpression(std::string_view raw) {
-    std::vector<std::string> parts(1);
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        char ch = raw[i];
-        if (ch == '"') {
-            inQuotes = !inQuotes;
-        } else if (inQuotes && ch == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) {
-            parts.back() += raw[++i];
-        } else if (ch == '.' && !inQuotes) {
-            parts.emplace_back();
-        } else {
-            parts.back() += ch;
-        }
-    }
-    if (inQuotes) throw ScriptError("a quote is not closed");
-    return parts;
-}
-
-std::string JoinParts(const std::vector<std::string>& parts, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i) {
-        if (i > from) out += '.';
-        out += parts[i];
-    }
-    return out;
-}
-
-double ParseNumber(const std::string& text, const char* what) {
-    auto number = engine::ParseDoubleInvariant(text);
-    if (!number || !std::isfinite(*number))
-        throw ScriptError(std::string(what) + " must be a number, not '" + text + "'");
-    return *number;
-}
-
-float ParseFloat(const std::string& text, const char* what) {
-    auto number = engine::ParseFloatInvariant(text);
-    if (!number || !std::isfinite(*number))
-        throw ScriptError(std::string(what) + " must be a number, not '" + text + "'");
-    return *number;
-}
-
-int ParseInteger(const std::string& text, const char* what, int minimum) {
-    auto number = engine::ParseInt(text);
-    if (!number) throw ScriptError(std::string(what) + " must be a whole number, not '" + text + "'");
-    if (*number < minimum)
-        throw ScriptError(std::string(what) + " must be at least " + std::to_string(minimum) + ", not " + text);
-    return *number;
-}
+using script::Line;
+using script::ParseFloat;
+using script::ParseInteger;
+using script::ParseNumber;
 
 constexpr std::size_t kMany = std::numeric_limits<std::size_t>::max();
 
@@ -142,6 +41,7 @@ struct ScriptRunner::Impl {
     std::ostream& err;
     int sinkId = 0;
     std::vector<std::string> logLines;
+    script::Expressions expressions{engine, logLines};
     int status = ExitOk;
 
     using Handler = void (Impl::*)(const Line&);
@@ -183,7 +83,7 @@ struct ScriptRunner::Impl {
 
     bool RunLine(std::string_view text, int number) {
         try {
-            Line line{text, Tokenize(text), number};
+            Line line{text, script::Tokenize(text), number};
             if (line.tokens.empty()) return true;
             auto it = commands.find(line[0]);
             if (it == commands.end() || line.tokens[0].quoted)
@@ -350,30 +250,10 @@ struct ScriptRunner::Impl {
 
     // ---- game objects by class ----
 
-    struct Member {
-        engine::ClassInfo* info = nullptr;
-        std::string name;
-    };
-
-    static Member SplitMember(const std::string& text, const char* usage) {
-        std::size_t dot = text.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
-            throw ScriptError(std::string("usage: ") + usage);
-        Member m{engine::ClassRegistry::Find(std::string_view(text).substr(0, dot)), text.substr(dot + 1)};
-        if (!m.info) throw ScriptError("no class is named '" + text.substr(0, dot) + "'");
-        return m;
-    }
-
-    engine::Component* FirstLive(const engine::ClassInfo& info) {
-        for (engine::Component* c : engine.ComponentsOfClass(info))
-            if (c->isActiveAndEnabled()) return c;
-        throw ScriptError("no live " + info.name + " (active and enabled) in the scene");
-    }
-
     void Call(const Line& line) {
         const char* usage = "call CLASS.METHOD [ARG]";
         Arity(line, 1, kMany, usage);
-        Member m = SplitMember(line[1], usage);
+        script::Member m = script::SplitMember(line[1], usage);
         const engine::MethodInfo* method = m.info->FindMethod(m.name);
         if (!method) throw ScriptError(m.info->name + " has no method '" + m.name + "'");
         Value arg;
@@ -382,7 +262,7 @@ struct ScriptRunner::Impl {
                 throw ScriptError(m.info->name + "." + m.name + " takes no argument");
             arg = RestValue(line, 2, usage);
         }
-        engine::Component* self = method->isStatic ? nullptr : FirstLive(*m.info);
+        engine::Component* self = method->isStatic ? nullptr : script::FirstLive(engine, *m.info);
         std::string error;
         if (!m.info->Call(self, m.name, arg, &error)) throw ScriptError(error);
     }
@@ -390,28 +270,22 @@ struct ScriptRunner::Impl {
     void Set(const Line& line) {
         const char* usage = "set CLASS.FIELD VALUE";
         Arity(line, 2, kMany, usage);
-        Member m = SplitMember(line[1], usage);
+        script::Member m = script::SplitMember(line[1], usage);
         const engine::FieldInfo* field = m.info->FindField(m.name);
         if (!field) throw ScriptError(m.info->name + " has no field '" + m.name + "'");
-        engine::Component* self = field->isStatic ? nullptr : FirstLive(*m.info);
+        engine::Component* self = field->isStatic ? nullptr : script::FirstLive(engine, *m.info);
         std::string error;
         if (!m.info->Set(self, m.name, Value(RestValue(line, 2, usage)), &error)) throw ScriptError(error);
     }
 
     // ---- the player's car ----
 
-    static engine::Transform& Player() {
-        engine::Transform* car = RunnerHooks::Current().Player();
-        if (!car) throw ScriptError("no player car");
-        return *car;
-    }
-
     void Teleport(const Line& line) {
         Arity(line, 3, 4, "teleport X Y Z [YAW]");
         engine::Vector3 to{ParseFloat(line[1], "x"), ParseFloat(line[2], "y"), ParseFloat(line[3], "z")};
         std::optional<float> yaw;
         if (line.size() == 5) yaw = ParseFloat(line[4], "the yaw");
-        Player();
+        script::Player();
         const auto& teleport = RunnerHooks::Current().teleport;
         if (!teleport) throw ScriptError("no player car");
         teleport(to, yaw);
@@ -447,17 +321,11 @@ struct ScriptRunner::Impl {
         }
     }
 
-    static const RunnerHooks& SecureStore() {
-        const RunnerHooks& hooks = RunnerHooks::Current();
-        if (!hooks.hasSecureStore()) throw ScriptError("the secure store is not available");
-        return hooks;
-    }
-
     void Secure(const Line& line) {
         const char* usage = "secure set int|float|string KEY VALUE";
         Arity(line, 4, kMany, usage);
         if (line[1] != "set") throw ScriptError(std::string("usage: ") + usage);
-        const RunnerHooks& hooks = SecureStore();
+        const RunnerHooks& hooks = script::SecureStore();
         const std::string& kind = line[2];
         const std::string& key = line[3];
         std::string value = RestValue(line, 4, usage);
@@ -473,17 +341,10 @@ struct ScriptRunner::Impl {
 
     // ---- services ----
 
-    static std::vector<engine::SimulatedAdNetwork*> SimulatedNetworks() {
-        std::vector<engine::SimulatedAdNetwork*> out;
-        for (engine::SimulatedAdNetwork* n : {engine::Ads::SimulatedPrimary(), engine::Ads::SimulatedSecondary()})
-            if (n) out.push_back(n);
-        return out;
-    }
-
     void AdsOutcome(const Line& line) {
         const char* usage = "ads rewarded finished|failed|skipped|unavailable or ads interstitial shown|unavailable";
         Arity(line, 2, 2, usage);
-        auto networks = SimulatedNetworks();
+        auto networks = script::SimulatedNetworks();
         if (networks.empty()) throw ScriptError("the installed ad networks are not simulated");
         const std::string& unit = line[1];
         const std::string& outcome = line[2];
@@ -510,7 +371,7 @@ struct ScriptRunner::Impl {
 
     void Print(const Line& line) {
         Arity(line, 1, 1, "print EXPR");
-        Value value = Evaluate(line.tokens[1].raw);
+        Value value = expressions.Evaluate(line.tokens[1].raw);
         Json j;
         j["line"] = line.number;
         j["expr"] = line.tokens[1].raw;
@@ -524,7 +385,7 @@ struct ScriptRunner::Impl {
         auto op = ParseCompareOp(line[2]);
         if (!op || line.tokens[2].quoted) throw ScriptError("unknown comparison '" + line.tokens[2].raw + "'");
         std::string expected = RestValue(line, 3, usage);
-        Value value = Evaluate(line.tokens[1].raw);
+        Value value = expressions.Evaluate(line.tokens[1].raw);
         bool ok = Compare(value, *op, expected);
         std::size_t begin = line.tokens[1].begin, end = line.tokens.back().end;
         std::string text(line.text.substr(begin, end - begin));
@@ -540,183 +401,6 @@ struct ScriptRunner::Impl {
             err.flush();
             if (status == ExitOk) status = ExitExpectFailed;
         }
-    }
-
-    // ---- expressions ----
-
-    engine::GameObject* FindObject(std::string_view path) {
-        if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-        if (path.empty()) return nullptr;
-        bool byPath = path.find('/') != std::string_view::npos;
-        for (engine::GameObject* o : engine.AllObjects()) {
-            if (o->isDestroying()) continue;
-            if (byPath ? o->transform().path() == path : o->name == path) return o;
-        }
-        return nullptr;
-    }
-
-    Value ObjectProperty(const std::string& path, const std::string& property) {
-        engine::GameObject* o = FindObject(path);
-        if (property == "exists") return o != nullptr;
-        static const std::set<std::string, std::less<>> known = {"active", "activeSelf", "position", "rotation",
-                                                                  "yaw",    "parent",     "path"};
-        if (!known.count(property)) throw ScriptError("objects have no property '" + property + "'");
-        if (!o) throw ScriptError("no object '" + path + "'");
-        engine::Transform& t = o->transform();
-        if (property == "active") return o->activeInHierarchy();
-        if (property == "activeSelf") return o->activeSelf();
-        if (property == "position") return t.position();
-        if (property == "rotation") return t.eulerAngles();
-        if (property == "yaw") return t.eulerAngles().y;
-        if (property == "parent") return t.parent() ? Value(t.parent()->path()) : Value();
-        return t.path();
-    }
-
-    Value Tagged(const std::vector<std::string>& parts) {
-        // tagged.TAG.N.PROPERTY, the tag itself may hold dots.
-        if (parts.size() < 4) throw ScriptError("usage: tagged.TAG.N.path|position|active");
-        std::string tag = JoinParts(parts, 1, parts.size() - 2);
-        int index = ParseInteger(parts[parts.size() - 2], "the index", 0);
-        const std::string& property = parts.back();
-        if (property != "path" && property != "position" && property != "active")
-            throw ScriptError("tagged objects have no property '" + property + "'");
-        auto objects = engine::GameObject::FindGameObjectsWithTag(tag);
-        bool found = index < int(objects.size());
-        if (property == "active") return found;
-        if (!found)
-            throw ScriptError("only " + std::to_string(objects.size()) + " active objects are tagged '" + tag + "'");
-        engine::GameObject* o = objects[std::size_t(index)];
-        if (property == "path") return o->transform().path();
-        return o->transform().position();
-    }
-
-    Value Count(const std::vector<std::string>& parts) {
-        if (parts.size() < 3) throw ScriptError("usage: count.tag|name|class.NAME");
-        std::string what = JoinParts(parts, 2, parts.size());
-        const std::string& by = parts[1];
-        if (by == "tag") return int(engine::GameObject::FindGameObjectsWithTag(what).size());
-        if (by == "name") {
-            int n = 0;
-            for (engine::GameObject* o : engine.AllObjects())
-                if (o->name == what && o->activeInHierarchy() && !o->isDestroying()) ++n;
-            return n;
-        }
-        if (by == "class") {
-            // A class that was never instantiated is not registered yet: none of it is in the scene.
-            engine::ClassInfo* info = engine::ClassRegistry::Find(what);
-            if (!info) return 0;
-            std::set<const engine::GameObject*> owners;
-            for (engine::Component* c : engine.ComponentsOfClass(*info)) owners.insert(&c->gameObject());
-            return int(owners.size());
-        }
-        throw ScriptError("usage: count.tag|name|class.NAME");
-    }
-
-    Value FieldValue(const std::vector<std::string>& parts) {
-        if (parts.size() != 3) throw ScriptError("usage: field.CLASS.FIELD");
-        engine::ClassInfo* info = engine::ClassRegistry::Find(parts[1]);
-        if (!info) throw ScriptError("no class is named '" + parts[1] + "'");
-        const engine::FieldInfo* field = info->FindField(parts[2]);
-        if (!field) throw ScriptError(info->name + " has no field '" + parts[2] + "'");
-        engine::Component* self = field->isStatic ? nullptr : FirstLive(*info);
-        return info->Get(self, parts[2]).value_or(Value());
-    }
-
-    Value PrefValue(const std::vector<std::string>& parts) {
-        if (parts.size() < 3) throw ScriptError("usage: pref.int|float|string|has.KEY");
-        std::string key = JoinParts(parts, 2, parts.size());
-        const std::string& kind = parts[1];
-        if (kind == "int") return engine::PlayerPrefs::GetInt(key, 0);
-        if (kind == "float") return engine::PlayerPrefs::GetFloat(key, 0.0f);
-        if (kind == "string") return engine::PlayerPrefs::GetString(key, "");
-        if (kind == "has") return engine::PlayerPrefs::HasKey(key);
-        throw ScriptError("usage: pref.int|float|string|has.KEY");
-    }
-
-    Value SecureValue(const std::vector<std::string>& parts) {
-        if (parts.size() < 3) throw ScriptError("usage: secure.int|float|string.KEY");
-        const RunnerHooks& hooks = SecureStore();
-        std::string key = JoinParts(parts, 2, parts.size());
-        const std::string& kind = parts[1];
-        if (kind == "int") return hooks.secureGetInt(key, 0);
-        if (kind == "float") return hooks.secureGetFloat(key, 0.0f);
-        if (kind == "string") return hooks.secureGetString(key, "");
-        throw ScriptError("usage: secure.int|float|string.KEY");
-    }
-
-    Value PlayerValue(const std::vector<std::string>& parts) {
-        if (parts.size() != 2) throw ScriptError("usage: player.position|speed|yaw");
-        const std::string& property = parts[1];
-        if (property != "position" && property != "speed" && property != "yaw")
-            throw ScriptError("usage: player.position|speed|yaw");
-        engine::Transform& car = Player();
-        if (property == "position") return car.position();
-        if (property == "yaw") return car.eulerAngles().y;
-        const auto& speed = RunnerHooks::Current().playerSpeedKmh;
-        if (!speed) throw ScriptError("the game reports no speed for the player car");
-        return speed();
-    }
-
-    Value AdsCount(const std::vector<std::string>& parts) {
-        static const std::set<std::string, std::less<>> requests = {"banner_show", "banner_hide", "interstitial",
-                                                                    "rewarded"};
-        if (parts.size() != 3 || parts[1] != "count" || !requests.count(parts[2]))
-            throw ScriptError("usage: ads.count.banner_show|banner_hide|interstitial|rewarded");
-        int total = 0;
-        for (auto* n : SimulatedNetworks()) total += n->Count(parts[2]);
-        return total;
-    }
-
-    Value Evaluate(std::string_view raw) {
-        std::vector<std::string> parts = SplitExpression(raw);
-        const std::string& head = parts[0];
-        const engine::TimeState& clock = engine.time();
-        auto unknown = [&] { return ScriptError("unknown expression '" + std::string(raw) + "'"); };
-        if (parts.size() == 1) {
-            if (head == "time") return float(clock.time);
-            if (head == "unscaled") return float(clock.unscaledTime);
-            if (head == "timescale") return float(clock.timeScale);
-            if (head == "frame")
-                return int(std::min<uint64_t>(clock.frameCount, uint64_t(std::numeric_limits<int>::max())));
-            if (head == "scene") return engine.activeScene().buildIndex;
-            if (head == "money") {
-                const RunnerHooks& hooks = RunnerHooks::Current();
-                return hooks.hasSecureStore() ? hooks.secureGetInt("SMoney", 0) : 0;
-            }
-            throw unknown();
-        }
-        for (const std::string& part : parts)
-            if (part.empty()) throw unknown();
-        if (head == "scene" && parts.size() == 2 && parts[1] == "name") return engine.activeScene().name;
-        if (head == "pref") return PrefValue(parts);
-        if (head == "secure") return SecureValue(parts);
-        if (head == "field") return FieldValue(parts);
-        if (head == "object" || head == "label" || head == "sprite" || head == "slider" || head == "bar") {
-            if (parts.size() < 3) throw ScriptError("usage: " + head + ".PATH.PROPERTY");
-            std::string path = JoinParts(parts, 1, parts.size() - 1);
-            if (head == "object") return ObjectProperty(path, parts.back());
-            engine::GameObject* o = FindObject(path);
-            if (!o) throw ScriptError("no object '" + path + "'");
-            return ScriptUi::WidgetProperty(*o, head, parts.back());
-        }
-        if (head == "count") return Count(parts);
-        if (head == "tagged") return Tagged(parts);
-        if (head == "player") return PlayerValue(parts);
-        if (head == "log" && parts.size() == 2 && parts[1] == "last")
-            return logLines.empty() ? Value() : Value(logLines.back());
-        if (head == "log" && parts[1] == "count" && parts.size() >= 3) {
-            std::string text = JoinParts(parts, 2, parts.size());
-            return int(std::count_if(logLines.begin(), logLines.end(),
-                                     [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-        }
-        if (head == "analytics" && parts[1] == "count" && parts.size() >= 3)
-            return engine::Analytics::Count(JoinParts(parts, 2, parts.size()));
-        if (head == "url" && parts.size() == 2 && parts[1] == "last") {
-            const std::string& url = engine::Application::lastUrl();
-            return url.empty() ? Value() : Value(url);
-        }
-        if (head == "ads") return AdsCount(parts);
-        throw unknown();
     }
 };
 
@@ -745,7 +429,7 @@ int ScriptRunner::Run(std::string_view script) {
 
 bool ScriptRunner::RunLine(std::string_view line, int lineNumber) { return impl->RunLine(line, lineNumber); }
 
-engine::Value ScriptRunner::Evaluate(std::string_view expression) { return impl->Evaluate(expression); }
+engine::Value ScriptRunner::Evaluate(std::string_view expression) { return impl->expressions.Evaluate(expression); }
 
 int ScriptRunner::status() const { return impl->status; }
 

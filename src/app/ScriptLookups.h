@@ -1,0 +1,36 @@
+#pragma once
+// What both the script commands and the expressions look up in the game: classes and their live instances, the
+// player's car and the secure store through RunnerHooks, and the simulated ad networks. Every function throws
+// ScriptError when what it looks for is not there.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/RunnerHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/services/Ads.h"
+
+namespace citydrive::script {
+
+// CLASS.MEMBER split at its first dot, the class looked up.
+struct Member {
+    engine::ClassInfo* info = nullptr;
+    std::string name;
+};
+
+Member SplitMember(const std::string& text, const char* usage);
+
+engine::ClassInfo& FindClass(std::string_view name);
+
+// The first instance that is active and enabled.
+engine::Component* FirstLive(engine::Engine& engine, const engine::ClassInfo& info);
+
+engine::Transform& Player();
+
+// The hooks, when the game provides every secure store function.
+const RunnerHooks& SecureStore();
+
+// The installed ad networks that are simulated, none when the real ones are installed.
+std::vector<engine::SimulatedAdNetwork*> SimulatedNetworks();
+
+}  // namespace citydrive::script
