@@ -33,13 +33,24 @@ Engine::Engine(Options opts) : options(std::move(opts)), impl(std::make_unique<I
     if (options.seed) Random::InitState(*options.seed);
     impl->ui = std::make_unique<UiEvents>();
     AddSystem(impl->ui.get());
+    impl->audio = std::make_unique<AudioSystem>();
+    AddSystem(impl->audio.get());
+    impl->physics = std::make_unique<PhysicsWorld>();
+    AddSystem(impl->physics.get());
+    impl->nav = std::make_unique<NavSystem>();
+    AddSystem(impl->nav.get());
+    impl->render = std::make_unique<RenderSystem>();
+    AddSystem(impl->render.get());
 }
 
 Engine::~Engine() {
     Shutdown();
-    PlayerPrefs::SetStore(nullptr);
-    Input::SetState(nullptr);
-    if (CurrentSlot() == this) CurrentSlot() = impl->previous;
+    if (CurrentSlot() != this) return;
+    // The engine this one replaced becomes current again, with its own store and input.
+    Engine* previous = impl->previous;
+    CurrentSlot() = previous;
+    PlayerPrefs::SetStore(previous ? previous->prefsStore.get() : nullptr);
+    Input::SetState(previous ? previous->inputState.get() : nullptr);
 }
 
 void Engine::Shutdown() {

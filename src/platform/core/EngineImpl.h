@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiEvents.h"
 
 namespace engine {
@@ -76,6 +80,10 @@ struct Engine::Impl {
     RoutineScheduler routines;
     std::vector<EngineSystem*> systems;
     std::unique_ptr<UiEvents> ui;            // every engine delivers pointer events to its widgets
+    std::unique_ptr<AudioSystem> audio;      // sources, listener and the sound backend
+    std::unique_ptr<PhysicsWorld> physics;   // every engine simulates its bodies
+    std::unique_ptr<NavSystem> nav;          // the navigation mesh and its crowd of agents
+    std::unique_ptr<RenderSystem> render;    // the render model: particles, visibility, draw lists
     std::optional<int> pendingScene;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads;
     std::shared_ptr<AsyncOperation> activating;

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace enginetest {
@@ -63,6 +64,24 @@ TEST_F(Scenes, LoadingASceneSavesThePreferences) {
     engine.LoadScene(95);
     engine.Frame(0.001);  // far less than the timed save's delay
     EXPECT_FALSE(engine.prefs().dirty());
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(Scenes, ANestedEngineHandsTheFacadesBackWhenItEnds) {
+    PlayerPrefs::SetInt("outer", 1);
+    {
+        Engine inner;
+        EXPECT_EQ(Engine::Current(), &inner);
+        EXPECT_FALSE(PlayerPrefs::HasKey("outer"));
+    }
+    EXPECT_EQ(Engine::Current(), &engine);
+    EXPECT_EQ(PlayerPrefs::GetInt("outer"), 1);
+    EXPECT_EQ(&Input::State(), &engine.input());
 }
 
 }  // namespace

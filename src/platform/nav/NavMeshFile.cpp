@@ -1,0 +1,352 @@
+// The on-disk cache of a built mesh.
+//
+// Layout (machine byte order):
+//   "CDNV", builder version (u32), content hash (u64), checksum of the rest (u64),
+//   settings, bounds, Detour mesh parameters, tile count (u32), then per tile its size (u32) and Detour's bytes.
+// The checksum catches damage before Detour sees a tile: Detour trusts the counts inside tile data.
+#include <fcntl.h>
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshImpl.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char Magic[4] = {'C', 'D', 'N', 'V'};
+constexpr std::size_t HeaderSize = 4 + 4 + 8 + 8;
+
+// FNV-1a, 64 bits: a cache key and a damage check, not a defence against tampering.
+class Hasher {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) state = (state ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(T v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof(v));
+    }
+    void Vector(const Vector3& v) {
+        Value(v.x);
+        Value(v.y);
+        Value(v.z);
+    }
+    uint64_t Digest() const { return state; }
+
+private:
+    uint64_t state = 14695981039346656037ull;
+};
+
+class Writer {
+public:
+    std::string bytes;
+    template <class T>
+    void Value(T v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof(v));
+    }
+    void Vector(const Vector3& v) {
+        Value(v.x);
+        Value(v.y);
+        Value(v.z);
+    }
+};
+
+class Reader {
+public:
+    Reader(const std::string& bytes, std::size_t start) : bytes(bytes), pos(start) {}
+    template <class T>
+    bool Value(T& v) {
+        if (bytes.size() - pos < sizeof(T)) return false;
+        std::memcpy(&v, bytes.data() + pos, sizeof(T));
+        pos += sizeof(T);
+        return true;
+    }
+    bool Vector(Vector3& v) { return Value(v.x) && Value(v.y) && Value(v.z); }
+    std::size_t Remaining() const { return bytes.size() - pos; }
+    const char* Here() const { return bytes.data() + pos; }
+    void Skip(std::size_t n) { pos += n; }
+
+private:
+    const std::string& bytes;
+    std::size_t pos;
+};
+
+// Every setting that changes the built mesh, in a fixed order; the hash and the file both use it.
+template <class Sink>
+void VisitSettings(Sink& sink, const NavMeshSettings& s) {
+    sink.Value(s.agentRadius);
+    sink.Value(s.agentHeight);
+    sink.Value(s.maxClimb);
+    sink.Value(s.maxSlope);
+    sink.Value(s.cellSize);
+    sink.Value(s.cellHeight);
+    sink.Value(int32_t(s.tileSize));
+    sink.Value(s.minRegionArea);
+    sink.Value(s.edgeMaxLength);
+    sink.Value(s.edgeMaxError);
+    sink.Value(s.detailSampleDistance);
+    sink.Value(s.detailSampleMaxError);
+}
+
+bool ReadSettings(Reader& r, NavMeshSettings& s) {
+    int32_t tileSize = 0;
+    bool ok = r.Value(s.agentRadius) && r.Value(s.agentHeight) && r.Value(s.maxClimb) && r.Value(s.maxSlope) &&
+              r.Value(s.cellSize) && r.Value(s.cellHeight) && r.Value(tileSize) && r.Value(s.minRegionArea) &&
+              r.Value(s.edgeMaxLength) && r.Value(s.edgeMaxError) && r.Value(s.detailSampleDistance) &&
+              r.Value(s.detailSampleMaxError);
+    s.tileSize = tileSize;
+    return ok;
+}
+
+// The size Detour's addTile derives from the counts in a tile's header; anything else is damage.
+bool TileSizeMatches(const unsigned char* data, std::size_t size) {
+    if (size < sizeof(dtMeshHeader)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof(h));
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+    for (int c : counts)
+        if (c < 0 || c > (1 << 24)) return false;
+    auto align = [](uint64_t x) { return (x + 3) & ~uint64_t(3); };
+    const uint64_t expected =
+        align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * uint64_t(h.vertCount)) +
+        align(sizeof(dtPoly) * uint64_t(h.polyCount)) + align(sizeof(dtLink) * uint64_t(h.maxLinkCount)) +
+        align(sizeof(dtPolyDetail) * uint64_t(h.detailMeshCount)) +
+        align(sizeof(float) * 3 * uint64_t(h.detailVertCount)) + align(4 * uint64_t(h.detailTriCount)) +
+        align(sizeof(dtBVNode) * uint64_t(h.bvNodeCount)) +
+        align(sizeof(dtOffMeshConnection) * uint64_t(h.offMeshConCount));
+    return expected == size;
+}
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(count));
+    }
+    return true;
+}
+
+// A temporary file beside the target, flushed, then renamed over it: a crash leaves the old file or the new one.
+bool WriteReplacing(const fs::path& file, const std::string& bytes, std::string& error) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "could not create the folder " + folder.string() + " (" + ec.message() + ")";
+        return false;
+    }
+    fs::path temporary = file;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "could not create " + temporary.string() + " (" + ErrnoText(errno) + ")";
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = "could not write " + temporary.string() + " (" + ErrnoText(errno) + ")";
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = "could not close " + temporary.string() + " (" + ErrnoText(errno) + ")";
+    }
+    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ok = false;
+        error = "could not rename " + temporary.string() + " over " + file.string() + " (" + ErrnoText(errno) + ")";
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+}  // namespace
+
+uint64_t NavMesh::ContentHash(const std::vector<NavMeshBuildSource>& sources, const NavMeshSettings& settings,
+                              const Bounds& bounds) {
+    Hasher h;
+    h.Value(navdetail::BuilderVersion);
+    VisitSettings(h, settings);
+    h.Vector(bounds.center);
+    h.Vector(bounds.extents);
+    h.Value(uint64_t(sources.size()));
+    for (const NavMeshBuildSource& s : sources) {
+        h.Value(int32_t(s.area));
+        h.Value(uint64_t(s.vertices.size()));
+        for (const Vector3& v : s.vertices) h.Vector(v);
+        h.Value(uint64_t(s.indices.size()));
+        h.Bytes(s.indices.data(), s.indices.size() * sizeof(int));
+    }
+    return h.Digest();
+}
+
+bool NavMesh::Save(const std::filesystem::path& file, std::string* error) const {
+    Writer payload;
+    VisitSettings(payload, impl->settings);
+    payload.Vector(impl->bounds.center);
+    payload.Vector(impl->bounds.extents);
+    const dtNavMeshParams* params = impl->mesh->getParams();
+    payload.Value(*params);
+    const dtNavMesh& mesh = *impl->mesh;
+    uint32_t tiles = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        if (const dtMeshTile* t = mesh.getTile(i); t && t->header && t->dataSize > 0) ++tiles;
+    payload.Value(tiles);
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh.getTile(i);
+        if (!t || !t->header || t->dataSize <= 0) continue;
+        payload.Value(uint32_t(t->dataSize));
+        payload.bytes.append(reinterpret_cast<const char*>(t->data), std::size_t(t->dataSize));
+    }
+    Hasher checksum;
+    checksum.Bytes(payload.bytes.data(), payload.bytes.size());
+
+    Writer out;
+    out.bytes.append(Magic, sizeof(Magic));
+    out.Value(navdetail::BuilderVersion);
+    out.Value(impl->contentHash);
+    out.Value(checksum.Digest());
+    out.bytes += payload.bytes;
+    std::string why;
+    if (!WriteReplacing(file, out.bytes, why)) return Fail(error, why);
+    return true;
+}
+
+std::unique_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Fail(error, "cannot open " + file.string());
+        return nullptr;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0) {
+        Fail(error, "not a navigation mesh file");
+        return nullptr;
+    }
+    Reader header(bytes, sizeof(Magic));
+    uint32_t version = 0;
+    uint64_t contentHash = 0, checksum = 0;
+    header.Value(version);
+    header.Value(contentHash);
+    header.Value(checksum);
+    if (version != navdetail::BuilderVersion) {
+        Fail(error, "written by builder version " + std::to_string(version));
+        return nullptr;
+    }
+    Hasher actual;
+    actual.Bytes(bytes.data() + HeaderSize, bytes.size() - HeaderSize);
+    if (actual.Digest() != checksum) {
+        Fail(error, "checksum mismatch");
+        return nullptr;
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->contentHash = contentHash;
+    impl->fromCache = true;
+    Reader r(bytes, HeaderSize);
+    dtNavMeshParams params;
+    uint32_t tiles = 0;
+    if (!ReadSettings(r, impl->settings) || !r.Vector(impl->bounds.center) || !r.Vector(impl->bounds.extents) ||
+        !r.Value(params) || !r.Value(tiles)) {
+        Fail(error, "truncated header");
+        return nullptr;
+    }
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh || params.maxTiles <= 0 || tiles > uint32_t(params.maxTiles) ||
+        dtStatusFailed(impl->mesh->init(&params))) {
+        Fail(error, "bad mesh parameters");
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < tiles; ++i) {
+        uint32_t size = 0;
+        if (!r.Value(size) || size == 0 || size > r.Remaining()) {
+            Fail(error, "truncated tile " + std::to_string(i));
+            return nullptr;
+        }
+        if (!TileSizeMatches(reinterpret_cast<const unsigned char*>(r.Here()), size)) {
+            Fail(error, "damaged tile " + std::to_string(i));
+            return nullptr;
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(int(size), DT_ALLOC_PERM));
+        if (!data) {
+            Fail(error, "out of memory");
+            return nullptr;
+        }
+        std::memcpy(data, r.Here(), size);
+        r.Skip(size);
+        if (dtStatusFailed(impl->mesh->addTile(data, int(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            Fail(error, "Detour refused tile " + std::to_string(i));
+            return nullptr;
+        }
+    }
+    if (r.Remaining() != 0) {
+        Fail(error, "trailing bytes");
+        return nullptr;
+    }
+    std::string why;
+    if (!impl->InitQuery(why)) {
+        Fail(error, why);
+        return nullptr;
+    }
+    return NavMeshAccess::Make(std::move(impl));
+}
+
+std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::filesystem::path& file,
+                                              const std::vector<NavMeshBuildSource>& sources,
+                                              const NavMeshSettings& settings) {
+    return LoadOrBuild(file, sources, settings, BoundsOf(sources));
+}
+
+std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::filesystem::path& file,
+                                              const std::vector<NavMeshBuildSource>& sources,
+                                              const NavMeshSettings& settings, const Bounds& bounds) {
+    const uint64_t wanted = ContentHash(sources, settings, bounds);
+    std::error_code ec;
+    if (fs::exists(file, ec)) {
+        std::string why;
+        std::unique_ptr<NavMesh> cached = Load(file, &why);
+        if (cached && cached->contentHash() == wanted) return cached;
+        if (cached)
+            Debug::Log("Navigation mesh cache " + file.string() + " was built from other input; rebuilding");
+        else
+            Debug::LogWarning("Navigation mesh cache " + file.string() + " is damaged (" + why + "); rebuilding");
+    }
+    std::unique_ptr<NavMesh> built = Build(sources, settings, bounds);
+    if (!built) return nullptr;
+    std::string why;
+    if (!built->Save(file, &why)) Debug::LogWarning("Navigation mesh cache not saved: " + why);
+    return built;
+}
+
+}  // namespace engine
