@@ -9,7 +9,7 @@ void Label::Reflect(ClassBuilder<Label>& c) {
             "text", [](Label& l) { return l.text(); }, [](Label& l, std::string v) { l.SetText(std::move(v)); })
         .Property<int>(
             "alignment", [](Label& l) { return int(l.alignment); },
-            [](Label& l, int v) { l.alignment = TextAlignment(Mathf::Clamp(v, 0, int(TextAlignment::LowerRight))); })
+            [](Label& l, int v) { l.alignment = TextAnchor(Mathf::Clamp(v, 0, int(TextAnchor::LowerRight))); })
         .Method("SetText", &Label::SetText);
 }
 
