@@ -8,14 +8,19 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/RunnerHooks.h"
 #include "app/ScriptRunner.h"
 #include "app/TestScene.h"
+#include "app/desktop/DesktopClient.h"
+#include "app/desktop/Window.h"
+#include "core/SecurePrefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
@@ -26,9 +31,6 @@
 
 namespace citydrive {
 namespace {
-
-// No desktop client is compiled in yet; the headless mode is the whole game for now.
-constexpr bool kHasDesktopClient = false;
 
 uint32_t SeedFromClock() {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
@@ -80,15 +82,10 @@ void RunPaced(engine::Engine& engine) {
 int RunApp(int argc, char** argv) {
     AppOptions options;
     if (auto exit = ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *exit;
-    if (options.hasWindow) return kHasDesktopClient ? 0 : 1;
+    if (options.hasWindow) return desktop::CanOpenWindow() ? 0 : 1;
 
-    if (!options.headless) {
-        std::cerr << "citydrive: this build has no desktop client; running headless\n";
-        options.headless = true;
-    }
-    if (options.window.any())
-        std::cerr << "citydrive: --windowed, --fullscreen, --size and --screenshot are for the desktop client; "
-                     "a headless run ignores them\n";
+    // Scripts drive the virtual clock, so they always run headless.
+    if (options.script) options.headless = true;
     if (options.frames && (options.script || options.demo))
         std::cerr << "citydrive: --frames applies to runs without a script; it is ignored here\n";
 
@@ -127,6 +124,19 @@ int RunApp(int argc, char** argv) {
         return ScriptRunner::ExitScriptError;
     }
 
+    std::unique_ptr<desktop::DesktopClient> client;
+    if (!options.headless) {
+        client = std::make_unique<desktop::DesktopClient>();
+        if (!client->Open(options.window)) {
+            std::cerr << "citydrive: running headless\n";
+            client.reset();
+            options.headless = true;
+        }
+    }
+    if (options.headless && options.window.any())
+        std::cerr << "citydrive: --windowed, --fullscreen, --size and --screenshot are for the desktop client; "
+                     "a headless run ignores them\n";
+
     engine::Engine::Options engineOptions;
     if (!paths.prefs.empty()) engineOptions.prefsFile = paths.prefs;
     engineOptions.seed = seed;
@@ -134,6 +144,18 @@ int RunApp(int argc, char** argv) {
     std::optional<engine::LogCapture> startLog;
     if (script) startLog.emplace();
     engine::Engine engine(engineOptions);
+    // The wallet lives in the secure store: configure it from the data folder and let scripts reach it.
+    if (SecurePrefs::ConfigureFrom(paths.data)) {
+        RunnerHooks& hooks = RunnerHooks::Current();
+        hooks.secureSetInt = [](const std::string& key, int value) { SecurePrefs::SetInt(key, value); };
+        hooks.secureSetFloat = [](const std::string& key, float value) { SecurePrefs::SetFloat(key, value); };
+        hooks.secureSetString = [](const std::string& key, const std::string& v) { SecurePrefs::SetString(key, v); };
+        hooks.secureGetInt = [](const std::string& key, int def) { return SecurePrefs::GetInt(key, def); };
+        hooks.secureGetFloat = [](const std::string& key, float def) { return SecurePrefs::GetFloat(key, def); };
+        hooks.secureGetString = [](const std::string& key, const std::string& def) {
+            return SecurePrefs::GetString(key, def);
+        };
+    }
 
     int status = 0;
     if (options.demo) {
@@ -152,6 +174,8 @@ int RunApp(int argc, char** argv) {
         engine.Frame(0);
         if (runner)
             status = runner->Run(*script);
+        else if (client)
+            status = client->Run(engine, {options.frames, options.window.screenshot});
         else if (options.frames)
             for (int i = 0; i < *options.frames && !engine::Application::quitRequested(); ++i)
                 engine.Frame(ScriptRunner::FrameSeconds);

@@ -31,7 +31,7 @@ CLI::Validator Quiet(CLI::Validator validator) { return validator.description(""
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err) {
     CLI::App app{"citydrive: an open-city driving game.\n"
-                 "Without a desktop client in the build it runs headless on a virtual clock."};
+                 "It opens a window when there is a display, and runs headless on a virtual clock otherwise."};
     app.get_formatter()->column_width(30);
 
     std::string script, prefs, data, lang, size, screenshot;
@@ -57,11 +57,11 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
                           ->type_name("N")
                           ->check(notNegative);
     auto* demoOpt = app.add_flag("--demo", options.demo, "Headless demo of the test scene, one line per step");
-    app.add_flag("--has-window", options.hasWindow, "Exit 0 when this build has a desktop client, else 1");
+    app.add_flag("--has-window", options.hasWindow, "Exit 0 when a window can be opened here, else 1");
     auto* windowedOpt = app.add_flag("--windowed", windowed, "Desktop client: start in a window");
     auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Desktop client: start full screen");
     auto* sizeOpt = app.add_option("--size", size, "Desktop client: window size")->type_name("WxH");
-    auto* shotOpt = app.add_option("--screenshot", screenshot, "Desktop client: save a screenshot to FILE and quit")
+    auto* shotOpt = app.add_option("--screenshot", screenshot, "Desktop client: save the last frame as PNG to FILE")
                         ->type_name("FILE");
     windowedOpt->excludes(fullscreenOpt);
     demoOpt->excludes(scriptOpt);

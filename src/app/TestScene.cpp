@@ -67,6 +67,9 @@ void BuildTestScene() {
     buttonObject->transform().SetParent(&canvasObject->transform());
     auto* button = buttonObject->AddComponent<Button>();
     button->sizeDelta = {240.0f, 80.0f};
+    button->normalColor = {0.16f, 0.42f, 0.78f, 1.0f};
+    button->pressedColor = {0.10f, 0.28f, 0.56f, 1.0f};
+    button->color = button->normalColor;
     GameObject* caption = GameObject::Create("Caption");
     caption->transform().SetParent(&buttonObject->transform());
     auto* captionLabel = caption->AddComponent<Label>();

@@ -68,6 +68,8 @@ public:
     void SetBounds(const Bounds& b);
 
     uint64_t version() const { return changeCount; }
+    // Unique for the life of the process, copies included: caches key on it, since an address can be reused.
+    uint64_t id() const { return uniqueId.value; }
     // A hint for the GL renderer: the vertices change often (dented bodies).
     bool isDynamic() const { return dynamicHint; }
     void MarkDynamic() { dynamicHint = true; }
@@ -88,6 +90,16 @@ private:
     Bounds box;
     uint64_t changeCount = 0;
     bool dynamicHint = false;
+    struct UniqueId {
+        uint64_t value = Next();
+        UniqueId() = default;
+        UniqueId(const UniqueId&) : value(Next()) {}
+        UniqueId& operator=(const UniqueId&) { return *this; }
+        static uint64_t Next() {
+            static uint64_t last = 0;
+            return ++last;
+        }
+    } uniqueId;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
