@@ -21,6 +21,7 @@
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/Window.h"
 #include "core/SecurePrefs.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
@@ -133,6 +134,8 @@ int RunApp(int argc, char** argv) {
             options.headless = true;
         }
     }
+    // A window gets real sound (the null device when there is no sound card); headless runs stay silent.
+    engine::AudioSystem::UseRealDevice(client != nullptr);
     if (options.headless && options.window.any())
         std::cerr << "citydrive: --windowed, --fullscreen, --size and --screenshot are for the desktop client; "
                      "a headless run ignores them\n";
