@@ -24,6 +24,9 @@ constexpr float WheelRadius = 0.35f;
 constexpr float Travel = 0.3f;
 constexpr float Spring = 35000;
 constexpr float Damper = 4500;
+// The road is two triangles: Bullet's box ray test is off by up to 20 cm (or misses) on a box this size, which
+// would leave the Bullet-only cars riding on the error, while its triangle ray test is exact.
+constexpr float GroundHalf = 1000;
 const Vector3 ChassisSize{1.8f, 0.6f, 4.0f};
 const Vector3 Mounts[4] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
 
@@ -47,8 +50,8 @@ Vector3 CarSpot(int index, int count) {
 
 std::vector<CarRig> BuildLayerCity(Engine& engine, int cars, bool circleDriver) {
     GameObject* ground = engine.CreateObject("Ground");
-    ground->transform().SetPosition({0, -0.5f, 0});
-    ground->AddComponent<BoxCollider>()->SetSize({2000, 1, 2000});
+    const float g = GroundHalf;
+    ground->AddComponent<MeshCollider>()->SetMesh({{-g, 0, -g}, {-g, 0, g}, {g, 0, g}, {g, 0, -g}}, {0, 1, 2, 0, 2, 3});
     std::vector<CarRig> out;
     for (int c = 0; c < cars; ++c) {
         CarRig rig;
@@ -82,7 +85,8 @@ struct RawScene {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btBoxShape groundShape{btVector3(1000, 0.5f, 1000)};
+    btTriangleMesh groundMesh;
+    std::unique_ptr<btBvhTriangleMeshShape> groundShape;
     btBoxShape chassisShape{btVector3(ChassisSize.x / 2, ChassisSize.y / 2, ChassisSize.z / 2)};
     std::unique_ptr<btRigidBody> ground;
     struct Car {
@@ -95,8 +99,11 @@ struct RawScene {
 
     explicit RawScene(int count) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        ground = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &groundShape));
-        ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        const float g = GroundHalf;
+        groundMesh.addTriangle(btVector3(-g, 0, g), btVector3(-g, 0, -g), btVector3(g, 0, -g));
+        groundMesh.addTriangle(btVector3(-g, 0, g), btVector3(g, 0, -g), btVector3(g, 0, g));
+        groundShape = std::make_unique<btBvhTriangleMeshShape>(&groundMesh, true);
+        ground = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, groundShape.get()));
         world.addRigidBody(ground.get());
         const float rest = Travel * 0.5f + (Mass / 4) * 9.81f / Spring;
         for (int c = 0; c < count; ++c) {

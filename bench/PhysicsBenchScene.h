@@ -1,5 +1,5 @@
 #pragma once
-// The city-sized physics scene shared by the physics benchmarks: a flat 2 km x 2 km ground and `cars` cars of
+// The city-sized physics scene shared by the physics benchmarks: a flat 2 km x 2 km road mesh and `cars` cars of
 // 1200 kg (a box chassis on four wheel colliders), spread on a 40 m grid so they never meet.
 #include <vector>
 

@@ -38,8 +38,8 @@ void ApplyMaterial(Collider& c) {
     if (!s.world) return;
     if (s.placement == Placement::Own && s.object) {
         PhysicMaterial m = c.material();
-        s.object->setFriction(std::sqrt(std::max(0.0f, m.dynamicFriction)));
-        s.object->setRestitution(std::sqrt(std::max(0.0f, m.bounciness)));
+        s.object->setFriction(detail::SurfaceValue(m.dynamicFriction));
+        s.object->setRestitution(detail::SurfaceValue(m.bounciness));
     } else if (s.placement == Placement::Solid && s.body) {
         s.world->MarkDirty(*s.body);
     }

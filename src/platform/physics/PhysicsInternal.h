@@ -3,7 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +43,7 @@ struct ColliderState {
     Quaternion seenLocalRotation;
     Transform* seenParent = nullptr;
     bool shapeDirty = true;
+    bool queued = false;              // in the world's rebuild list
 };
 
 class WheelRaycaster;
@@ -66,7 +69,6 @@ struct VehicleRig final {
         Vector3 localPosition;
         Quaternion localRotation;
         float steer = 0;
-        bool valid = false;
     };
     std::vector<WheelCache> cache;
     bool dirty = true;
@@ -92,6 +94,7 @@ struct BodyState {
     int listIndex = -1;
     int seenLayer = -1;
     bool shapeDirty = true;
+    bool queued = false;              // in the world's rebuild list
     bool inBullet = false;
 };
 
@@ -158,6 +161,7 @@ struct WorldState {
     // The step.
     void PushPoses(float dt, bool stepping);
     void PullPoses();
+    void WakeAround(const btCollisionObject& moved);
     void RaiseEvents();
     void BreakJoints(float dt);
 
@@ -206,6 +210,20 @@ struct WorldState {
 
 // The engine's physics world for a component (its object's engine), or null.
 WorldState* WorldFor(const Component& c);
+
+// Removes `item` from `list` at `index` by moving the last element there, and fixes that element's index.
+template <class T, class SlotOf>
+void SwapRemove(std::vector<T*>& list, T* item, int& index, SlotOf&& slotOf) {
+    if (index < 0 || std::size_t(index) >= list.size() || list[std::size_t(index)] != item) return;
+    T* last = list.back();
+    list[std::size_t(index)] = last;
+    slotOf(*last) = index;
+    list.pop_back();
+    index = -1;
+}
+
+// Bullet multiplies the two sides' friction and restitution; storing square roots makes that a geometric mean.
+inline float SurfaceValue(float value) { return std::sqrt(std::max(0.0f, value)); }
 
 // Per-axis freezes as Bullet's linear and angular factors (world axes; the mirror keeps them as they are).
 inline void ApplyConstraints(btRigidBody& rb, uint32_t c) {

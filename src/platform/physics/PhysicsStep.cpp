@@ -109,6 +109,7 @@ void WorldState::PushPoses(float dt, bool stepping) {
         s.seenRotation = q;
         s.object->setWorldTransform(bt::ToBt(t.TransformPoint(c->ShapeCenter()), q));
         dynamics.updateSingleAabb(s.object.get());
+        if (!c->isTrigger()) WakeAround(*s.object);
     }
     if (!dirtyBodies.empty()) Flush();
     if (stepping)
@@ -116,6 +117,20 @@ void WorldState::PushPoses(float dt, bool stepping) {
             j->state().feedback.m_appliedForceBodyA.setZero();
             j->state().feedback.m_appliedTorqueBodyA.setZero();
         }
+}
+
+// A static collider moved onto sleeping bodies must wake them, or they would hang in it.
+void WorldState::WakeAround(const btCollisionObject& moved) {
+    struct Wake final : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() == KindBody && (o->getUserIndex3() & FlagDynamic)) o->activate(true);
+            return true;
+        }
+    } wake;
+    btVector3 lo, hi;
+    moved.getCollisionShape()->getAabb(moved.getWorldTransform(), lo, hi);
+    dynamics.getBroadphase()->aabbTest(lo, hi, wake);
 }
 
 void WorldState::PullPoses() {

@@ -143,7 +143,6 @@ void VehicleRig::Rebuild() {
         cache[i].center = w.center;
         cache[i].localPosition = w.transform().localPosition();
         cache[i].localRotation = w.transform().localRotation();
-        cache[i].valid = true;
     }
 }
 

@@ -3,6 +3,8 @@
 // suspension ray starts at the wheel's center (in its object's local space) and runs down the object's -up for
 // suspensionDistance + radius, skipping triggers and the car's own colliders.
 //
+// A wheel with no Rigidbody above it does nothing until one is added.
+//
 // Inputs are plain fields read at every step: motorTorque (N*m, drives the wheel along its forward),
 // brakeTorque (N*m, holds the wheel against rolling), steerAngle (degrees about the object's up, positive turns
 // right). The spring is gravity-compensated with the sprung mass, so at rest the wheel sits at

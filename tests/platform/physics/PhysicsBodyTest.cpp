@@ -1,5 +1,6 @@
 // Rigid bodies: force modes, constraints, drag and spin limits, teleports, kinematic moves, sleep, compounds.
 #include "PhysicsFixture.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace physicstest {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(PhysicsBody, KinematicMovePositionPushesADynamicBody) {
     EXPECT_GT(crate->velocity().z, 1.0f);
 }
 
-TEST_F(PhysicsBody, RestingBodySleepsAndWakesWhenPushed) {
+TEST_F(PhysicsBody, RestingBodySleepsAndWakesWhenPushedOrWhenAStaticColliderMovesIntoIt) {
     Physics::SetGravity({0, -9.81f, 0});
     Ground();
     Rigidbody* body = DynamicBox("Crate", {0, 0.5f, 0});
@@ -112,6 +113,30 @@ TEST_F(PhysicsBody, RestingBodySleepsAndWakesWhenPushed) {
     EXPECT_FALSE(body->IsSleeping());
     Steps(5);
     EXPECT_GT(body->position().z, 0.01f);
+    Steps(150);
+    ASSERT_TRUE(body->IsSleeping());
+    BoxCollider* door = StaticBox("Door", {0, 0.5f, -5}, {4, 1, 1});
+    Steps(1);
+    door->transform().SetPosition({0, 0.5f, body->position().z - 0.6f});  // overlapping the crate's back
+    Steps(10);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_GT(body->position().z, door->transform().position().z + 0.95f);
+}
+
+TEST_F(PhysicsBody, KinematicBodiesIgnoreGravityAndFallOnceMadeDynamic) {
+    Physics::SetGravity({0, -9.81f, 0});
+    Rigidbody* body = DynamicBox("Crate", {0, 5, 0});
+    body->SetIsKinematic(true);
+    Steps(25);
+    EXPECT_EQ(body->position(), Vector3(0, 5, 0));
+    body->SetIsKinematic(false);
+    Steps(25);
+    EXPECT_LT(body->position().y, 4);
+    body->SetUseGravity(false);
+    float y = body->position().y, vy = body->velocity().y;
+    Steps(10);
+    EXPECT_NEAR(body->velocity().y, vy, 1e-4f);
+    EXPECT_NEAR(body->position().y, y + vy * 0.2f, 1e-3f);
 }
 
 TEST_F(PhysicsBody, ChildCollidersFormOneBodyWithAVolumeWeightedCentre) {
@@ -136,6 +161,47 @@ TEST_F(PhysicsBody, ChildCollidersFormOneBodyWithAVolumeWeightedCentre) {
     Steps(1);
     EXPECT_EQ(front->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
     EXPECT_EQ(world().ColliderObjectCount(), 2);
+}
+
+}  // namespace
+}  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+class PhysicsFields : public PhysicsTest {};
+
+TEST_F(PhysicsFields, MainFieldsAreReachableByName) {
+    GameObject* o = Make("Thing", {0, 0, 0});
+    auto* box = o->AddComponent<BoxCollider>();
+    auto* body = o->AddComponent<Rigidbody>();
+    GameObject* w = Make("Wheel", {0, 0, 0});
+    w->transform().SetParent(&o->transform());
+    auto* wheel = w->AddComponent<WheelCollider>();
+    struct Case {
+        Component* target;
+        const char* field;
+        Value value;
+    } cases[] = {
+        {body, "mass", 3.0f},
+        {body, "isKinematic", true},
+        {body, "drag", 0.5f},
+        {box, "size", Vector3(1, 2, 3)},
+        {box, "isTrigger", true},
+        {wheel, "motorTorque", 120.0f},
+        {wheel, "suspensionSpring.targetPosition", 0.25f},
+        {wheel, "sidewaysFriction.stiffness", 2.0f},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(c.target->classInfo().Set(c.target, c.field, c.value, &error)) << c.field << ": " << error;
+        EXPECT_EQ(c.target->classInfo().Get(c.target, c.field), c.value) << c.field;
+    }
+    EXPECT_EQ(body->mass(), 3.0f);
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_EQ(box->size(), Vector3(1, 2, 3));
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_EQ(wheel->suspensionSpring.targetPosition, 0.25f);
 }
 
 }  // namespace

@@ -54,13 +54,13 @@ class PhysicsTest : public enginetest::EngineTest {
 protected:
     PhysicsWorld& world() { return *PhysicsWorld::Current(); }
 
-    // One engine frame of exactly one physics step.
+    // Frames of exactly one physics step each, on the current engine (a test may nest one).
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02);
+        for (int i = 0; i < n; ++i) Engine::Current()->Frame(0.02);
     }
 
     GameObject* Make(const std::string& name, const Vector3& position) {
-        GameObject* o = engine.CreateObject(name);
+        GameObject* o = Engine::Current()->CreateObject(name);
         o->transform().SetPosition(position);
         return o;
     }

@@ -41,7 +41,7 @@ TEST_F(PhysicsQuery, MasksAndTriggerInteractionChooseTheFirstHit) {
     }
 }
 
-TEST_F(PhysicsQuery, RaycastAllIsSortedByDistanceAndRespectsLength) {
+TEST_F(PhysicsQuery, RaycastAllIsSortedByDistanceAndStopsAtItsLength) {
     Lane();
     auto hits = Physics::RaycastAll({0, 0, 0}, Vector3::forward(), 100, LayerMask::Everything,
                                     QueryTriggerInteraction::Collide);

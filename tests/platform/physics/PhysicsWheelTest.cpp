@@ -113,6 +113,53 @@ TEST_F(PhysicsWheel, MotorTorqueDrivesForwardBrakeTorqueStopsIt) {
     EXPECT_NEAR(car.body->position().y, RideHeight, 0.01f);
 }
 
+TEST_F(PhysicsWheel, SameDriveGivesTheSamePosesInAnotherEngine) {
+    struct Outcome {
+        Vector3 position;
+        Quaternion rotation;
+        int hits;
+    };
+    auto run = [this] {
+        Engine other;
+        Ground();
+        Car car = MakeCar({0, 1, 0});
+        Car second = MakeCar({3, 1, 3});  // close enough to collide as they turn
+        auto* log = car.body->gameObject().AddComponent<EventLog>();
+        Drive(car, 300, 0, 20);
+        Drive(second, 250, 0, -15);
+        Steps(300);
+        return Outcome{car.body->position(), second.body->rotation(), log->Count("CollisionEnter:Car")};
+    };
+    Outcome first = run();
+    Outcome again = run();
+    EXPECT_GE(first.hits, 1);
+    EXPECT_EQ(first.position.x, again.position.x);
+    EXPECT_EQ(first.position.z, again.position.z);
+    EXPECT_EQ(first.rotation.y, again.rotation.y);
+    EXPECT_EQ(first.rotation.w, again.rotation.w);
+}
+
+TEST_F(PhysicsWheel, PooledCarComesBackOnItsWheelsAndADestroyedOneLeavesNothing) {
+    Ground();
+    Car car = MakeCar({0, 1, 0});
+    Steps(50);
+    LogCapture log;
+    car.body->gameObject().SetActive(false);
+    Steps(5);
+    EXPECT_EQ(world().BodyCount(), 0);
+    car.body->transform().SetPosition({10, 1, 0});
+    car.body->gameObject().SetActive(true);
+    Steps(100);
+    EXPECT_NEAR(car.body->position().y, RideHeight, 0.002f);
+    EXPECT_NEAR(car.body->position().x, 10, 1e-3f);
+    for (WheelCollider* w : car.wheels) EXPECT_TRUE(w->isGrounded());
+    Destroy(&car.body->gameObject());
+    Steps(1);
+    EXPECT_EQ(world().BodyCount(), 0);
+    EXPECT_EQ(world().ColliderObjectCount(), 1);  // the ground
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(PhysicsWheel, PositiveSteerAngleTurnsRight) {
     Ground();
     Car car = MakeCar({0, 1, 0});
