@@ -92,7 +92,7 @@ void Engine::Frame(double realSeconds) {
     }
 
     inputState->BeginFrame(float(realSeconds));
-    for (EngineSystem* s : impl->Systems()) s->AfterInput();
+    impl->EachSystem([](EngineSystem& s) { s.AfterInput(); });
     ServiceQueue::Main().Pump();
 
     RunPendingStarts();
@@ -102,7 +102,7 @@ void Engine::Frame(double realSeconds) {
 
     RunPendingStarts();
     impl->ForEachLive(Impl::LateList, [](Component& c) { c.LateUpdate(); });
-    for (EngineSystem* s : impl->Systems()) s->Render();
+    impl->EachSystem([](EngineSystem& s) { s.Render(); });
     impl->routines.Resume(ResumePhase::EndOfFrame, clock);
 
     ProcessDestroys();
@@ -115,7 +115,7 @@ void Engine::Step() {
     clock.stepCount++;
     RunPendingStarts();
     impl->ForEachLive(Impl::FixedList, [](Component& c) { c.FixedUpdate(); });
-    for (EngineSystem* s : impl->Systems()) s->Step(float(clock.fixedDeltaTime));
+    impl->EachSystem([dt = float(clock.fixedDeltaTime)](EngineSystem& s) { s.Step(dt); });
     impl->routines.Resume(ResumePhase::Step, clock);
     clock.inFixedStep = false;
 }
@@ -198,7 +198,7 @@ void Engine::ProcessSceneLoad() {
 }
 
 void Engine::UnloadScene() {
-    for (EngineSystem* s : impl->Systems()) s->SceneUnloading();
+    impl->EachSystem([](EngineSystem& s) { s.SceneUnloading(); });
     std::vector<GameObject*> doomed;
     for (GameObject* r : impl->roots)
         if (!r->persistent) doomed.push_back(r);

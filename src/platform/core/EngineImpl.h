@@ -90,7 +90,12 @@ struct Engine::Impl {
     int buildDepth = 0;
     std::vector<Ref<GameObject>> heldRoots;
 
-    std::vector<EngineSystem*> Systems() const { return systems; }  // a copy: systems may leave while called
+    // Systems are added and removed between frames in practice; walking by index keeps a change made during the
+    // walk safe without copying the list every call.
+    template <class F>
+    void EachSystem(F&& f) {
+        for (std::size_t i = 0; i < systems.size(); ++i) f(*systems[i]);
+    }
 
     void Register(Component& c);
     void Unregister(Component& c);
