@@ -37,6 +37,26 @@ TEST_F(Objects, WorldAndLocalPosesComposeThroughParents) {
     ExpectNear(child.localEulerAngles(), {0, 270, 0});
 }
 
+TEST_F(Objects, CachedWorldPosesFollowEveryAncestorChange) {
+    Transform& a = GameObject::Create("A")->transform();
+    Transform& b = GameObject::Create("B")->transform();
+    Transform& c = GameObject::Create("C")->transform();
+    b.SetParent(&a, false);
+    c.SetParent(&b, false);
+    c.SetLocalPosition({0, 0, 1});
+    ExpectNear(c.position(), {0, 0, 1});  // computed and cached
+    a.SetPosition({5, 0, 0});
+    ExpectNear(c.position(), {5, 0, 1});
+    b.SetLocalScale({1, 1, 3});
+    ExpectNear(c.position(), {5, 0, 3});
+    a.Rotate({0, 90, 0});
+    ExpectNear(c.position(), {8, 0, 0});
+    ExpectNear(c.InverseTransformPoint({8, 0, 0}), {0, 0, 0});
+    c.SetParent(nullptr);  // keeps its world pose, then moves on its own
+    a.SetPosition({-100, 0, 0});
+    ExpectNear(c.position(), {8, 0, 0});
+}
+
 TEST_F(Objects, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
     Transform& a = GameObject::Create("A")->transform();
     a.SetPosition({5, 0, 0});
