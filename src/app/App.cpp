@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -29,6 +30,7 @@
 #include "platform/text/Culture.h"
 #include "platform/text/Format.h"
 #include "platform/text/Language.h"
+#include "scenes/GameScenes.h"
 
 namespace citydrive {
 namespace {
@@ -118,7 +120,11 @@ int RunApp(int argc, char** argv) {
         std::cerr << "citydrive: random seed " << engine::ToInvariant(seed) << " (--seed "
                   << engine::ToInvariant(seed) << " repeats this run)\n";
 
+    // The menu and garage are stand-ins for now. Without a preference file (the demo) there is no folder to cache
+    // the city's navigation mesh in, so it is built each time.
     RegisterPlaceholderScenes();
+    RegisterGameScenes({paths.data, paths.prefs.empty() ? std::filesystem::path()
+                                                        : paths.prefs.parent_path() / "navmesh-city.bin"});
     RegisterTestScene();
     if (!engine::SceneManager::Exists(options.scene)) {
         std::cerr << "citydrive: no scene has build index " << engine::ToInvariant(options.scene) << '\n';

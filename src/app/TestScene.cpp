@@ -104,11 +104,8 @@ void BuildTestScene() {
 void RegisterTestScene() { SceneManager::Register(TestSceneIndex, "Test", BuildTestScene); }
 
 void RegisterPlaceholderScenes() {
-    const char* names[] = {"Splash", "MainMenu", "Garage", "City"};
-    for (int i = 0; i < 4; ++i) {
-        std::string name = names[i];
-        SceneManager::Register(i, name, [name] { GameObject::Create(name); });
-    }
+    const std::pair<int, std::string> scenes[] = {{1, "MainMenu"}, {2, "Garage"}};
+    for (const auto& [index, name] : scenes) SceneManager::Register(index, name, [name] { GameObject::Create(name); });
 }
 
 }  // namespace citydrive

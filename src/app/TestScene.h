@@ -39,8 +39,8 @@ private:
 // The test scene at build index 100.
 void RegisterTestScene();
 
-// Stand-ins for the game's four scenes (0 Splash, 1 MainMenu, 2 Garage, 3 City), each one object named after its
-// scene, so scene changes work before the real builders replace these.
+// Stand-ins for the scenes whose builders are not written yet (1 MainMenu, 2 Garage), each one object named after
+// its scene, so scene changes work until the real builders replace these.
 void RegisterPlaceholderScenes();
 
 }  // namespace citydrive

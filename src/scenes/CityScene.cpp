@@ -1,0 +1,397 @@
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
+#include "platform/nav/NavArea.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshBuildSource.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSettings.h"
+#include "scenes/CityData.h"
+#include "scenes/GameScenes.h"
+
+namespace citydrive {
+
+using namespace engine;
+
+namespace {
+
+// Heights of the street layers: the kerb lifts pavements above the asphalt, both sit on the ground at 0.
+constexpr float RoadTop = 0.02f;
+constexpr float PavementTop = 0.15f;
+constexpr float SlabDepth = 0.3f;
+
+MaterialPtr MakeMaterial(const std::string& name, Color color, ShaderKind kind = ShaderKind::Lit) {
+    auto material = std::make_shared<Material>(name, kind);
+    material->color = color;
+    return material;
+}
+
+Matrix4x4 BoxMatrix(const Vector3& center, const Vector3& size, float yaw) {
+    return Matrix4x4::TRS(center, Quaternion::Euler(0.0f, yaw, 0.0f), size);
+}
+
+// Pieces of one static mesh drawn with one material: collected, then combined into a single object.
+struct MeshBatch {
+    std::vector<CombineInstance> pieces;
+    void AddBox(const MeshPtr& unitBox, const Matrix4x4& m) { pieces.push_back({unitBox, 0, m}); }
+};
+
+GameObject* MakeRoot(const std::string& name, Transform* parent = nullptr) {
+    GameObject* object = GameObject::Create(name);
+    if (parent) object->transform().SetParent(parent, false);
+    return object;
+}
+
+// One object holding the combined mesh, its renderer and a matching static collider.
+GameObject* EmitBatch(const std::string& name, MeshBatch& batch, const MaterialPtr& material, Transform* parent,
+                      bool solid) {
+    if (batch.pieces.empty()) return nullptr;
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->CombineMeshes(batch.pieces, true);
+    GameObject* object = MakeRoot(name, parent);
+    object->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+    object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    if (solid) object->AddComponent<MeshCollider>()->SetMesh(mesh->vertices(), mesh->triangles());
+    return object;
+}
+
+// The unit box's faces (wound outward) moved into place: a solid for the navigation build.
+NavMeshBuildSource BoxSource(const MeshPtr& unitBox, const Matrix4x4& m, int area) {
+    NavMeshBuildSource source;
+    source.area = area;
+    for (const Vector3& v : unitBox->vertices()) source.vertices.push_back(m.MultiplyPoint3x4(v));
+    source.indices = unitBox->triangles();
+    return source;
+}
+
+// A flat band along a polyline, between `inner` and `outer` metres to its right (negative: left), facing up.
+void AddBand(const std::vector<Vector3>& points, float inner, float outer, float y, NavMeshBuildSource& source) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        Vector3 a = points[i], b = points[i + 1];
+        Vector3 along = b - a;
+        along.y = 0.0f;
+        float length = along.magnitude();
+        if (length < 1e-3f) continue;
+        along = along / length;
+        Vector3 right{along.z, 0.0f, -along.x};
+        int base = int(source.vertices.size());
+        for (const Vector3& p : {a, b}) {
+            source.vertices.push_back(Vector3{p.x, y, p.z} + right * inner);
+            source.vertices.push_back(Vector3{p.x, y, p.z} + right * outer);
+        }
+        // Corners: 0 a-inner, 1 a-outer, 2 b-inner, 3 b-outer; clockwise from above whichever side the band is.
+        bool rightSide = outer > inner;
+        if (rightSide)
+            source.indices.insert(source.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+        else
+            source.indices.insert(source.indices.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    }
+}
+
+// A slab along each segment of the polyline, `halfWidth` either side, lengthened so joints between segments close.
+void AddSlabs(const MeshPtr& unitBox, const std::vector<Vector3>& points, float offset, float halfWidth, float top,
+              float overlap, MeshBatch& batch) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        Vector3 a = points[i], b = points[i + 1];
+        Vector3 along = b - a;
+        along.y = 0.0f;
+        float length = along.magnitude();
+        if (length < 1e-3f) continue;
+        Vector3 dir = along / length;
+        Vector3 right{dir.z, 0.0f, -dir.x};
+        Vector3 mid = (a + b) * 0.5f + right * offset;
+        float yaw = std::atan2(dir.x, dir.z) * 57.2957795f;
+        batch.AddBox(unitBox, BoxMatrix({mid.x, top - SlabDepth * 0.5f, mid.z},
+                                        {halfWidth * 2.0f, SlabDepth, length + overlap}, yaw));
+    }
+}
+
+// The polyline with both ends pulled in by `distance`, so pavements stop at the kerb of the crossing street.
+std::vector<Vector3> TrimEnds(std::vector<Vector3> points, float distance) {
+    if (points.size() < 2) return points;
+    auto pull = [distance](Vector3& end, const Vector3& toward) {
+        Vector3 step = toward - end;
+        float length = step.magnitude();
+        end = end + step * (std::min(distance, length * 0.45f) / std::max(length, 1e-3f));
+    };
+    pull(points.front(), points[1]);
+    pull(points.back(), points[points.size() - 2]);
+    return points;
+}
+
+GameObject* MakeZone(const CityZone& zone, Transform* parent) {
+    GameObject* object = GameObject::Create(zone.name);
+    object->SetTag(zone.tag);
+    object->transform().SetParent(parent, false);
+    object->transform().SetPositionAndRotation(zone.box.center, Quaternion::Euler(0.0f, zone.box.yaw, 0.0f));
+    auto* collider = object->AddComponent<BoxCollider>();
+    collider->SetSize(zone.box.size);
+    collider->SetIsTrigger(true);
+    return object;
+}
+
+void PlacePose(GameObject* object, const CityPose& pose) {
+    object->transform().SetPositionAndRotation(pose.position, Quaternion::Euler(0.0f, pose.yaw, 0.0f));
+}
+
+struct CityMaterials {
+    MaterialPtr ground = MakeMaterial("Ground", {0.36f, 0.42f, 0.30f, 1.0f});
+    MaterialPtr asphalt = MakeMaterial("Asphalt", {0.27f, 0.28f, 0.30f, 1.0f});
+    MaterialPtr pavement = MakeMaterial("Pavement", {0.66f, 0.65f, 0.62f, 1.0f});
+    MaterialPtr water = MakeMaterial("Water", {0.16f, 0.36f, 0.62f, 0.85f}, ShaderKind::Transparent);
+    MaterialPtr post = MakeMaterial("TrafficLightPost", {0.15f, 0.15f, 0.16f, 1.0f});
+    std::vector<MaterialPtr> facades{
+        MakeMaterial("FacadeSand", {0.78f, 0.71f, 0.58f, 1.0f}),
+        MakeMaterial("FacadeBrick", {0.62f, 0.36f, 0.29f, 1.0f}),
+        MakeMaterial("FacadeConcrete", {0.58f, 0.60f, 0.63f, 1.0f}),
+        MakeMaterial("FacadeBlue", {0.42f, 0.50f, 0.60f, 1.0f}),
+        MakeMaterial("FacadeCream", {0.86f, 0.84f, 0.78f, 1.0f}),
+    };
+    std::map<std::string, MaterialPtr> halos{
+        {"Halo Red", MakeMaterial("HaloRed", {0.9f, 0.1f, 0.08f, 1.0f}, ShaderKind::Emissive)},
+        {"Halo Yellow", MakeMaterial("HaloYellow", {0.95f, 0.75f, 0.1f, 1.0f}, ShaderKind::Emissive)},
+        {"Halo Green", MakeMaterial("HaloGreen", {0.1f, 0.85f, 0.3f, 1.0f}, ShaderKind::Emissive)},
+    };
+};
+
+void BuildLighting(const CityData& city) {
+    GameObject* sunObject = GameObject::Create("Sun");
+    sunObject->transform().SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+    auto* sun = sunObject->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->color = {1.0f, 0.96f, 0.88f, 1.0f};
+    sun->intensity = 1.1f;
+    sun->shadows = LightShadows::Soft;
+
+    RenderSettings& settings = RenderSettings::Current();
+    settings.sun = sun;
+    settings.ambientLight = {0.46f, 0.50f, 0.56f, 1.0f};
+    settings.fog = true;
+    settings.fogMode = FogMode::Linear;
+    settings.fogColor = {0.70f, 0.78f, 0.86f, 1.0f};
+    settings.fogStartDistance = 120.0f;
+    settings.fogEndDistance = std::max(city.sizeX, city.sizeZ) * 0.6f;
+    settings.daySkyColor = {0.56f, 0.72f, 0.90f, 1.0f};
+    settings.nightBlend = 0.0f;
+}
+
+void BuildCamera(const CityData& city) {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->farClipPlane = 1200.0f;
+    CityPose target = city.stations.empty() ? CityPose{} : city.stations.front().spawn;
+    Quaternion facing = Quaternion::Euler(0.0f, target.yaw, 0.0f);
+    // Out over the street the spawn faces, so the station's own building does not stand in the way.
+    Vector3 ahead = facing * Vector3::forward() * 38.0f;
+    cameraObject->transform().SetPosition(target.position + ahead + Vector3{0.0f, 22.0f, 0.0f});
+    cameraObject->transform().LookAt(target.position);
+}
+
+struct StaticWorld {
+    std::vector<NavMeshBuildSource> navSources;
+};
+
+void BuildStreets(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot,
+                  StaticWorld& world) {
+    MeshBatch roads, pavements;
+    NavMeshBuildSource roadSurface, pavementSurface;
+    roadSurface.area = NavAreas::Walkable;
+    pavementSurface.area = NavAreas::Pavement;
+    for (const CityRoad& road : city.roads) {
+        AddSlabs(unitBox, road.points, 0.0f, road.carriagewayHalfWidth, RoadTop, road.carriagewayHalfWidth * 2.0f,
+                 roads);
+        AddBand(road.points, -road.carriagewayHalfWidth, road.carriagewayHalfWidth, RoadTop, roadSurface);
+    }
+    for (const CityPavement& pavement : city.pavements) {
+        const CityRoad& road = city.roads[pavement.road];
+        std::vector<Vector3> kerb = TrimEnds(road.points, road.corridorHalfWidth);
+        float halfWidth = (pavement.outerOffset - pavement.innerOffset) * 0.5f;
+        float offset = float(pavement.side) * (pavement.innerOffset + halfWidth);
+        AddSlabs(unitBox, kerb, offset, halfWidth, PavementTop, 0.0f, pavements);
+        AddBand(kerb, float(pavement.side) * pavement.innerOffset, float(pavement.side) * pavement.outerOffset,
+                PavementTop, pavementSurface);
+    }
+    // Bridge decks carry the road over the river at the road's own height.
+    for (const CityBridge& bridge : city.bridges) {
+        Vector3 size = bridge.box.size;
+        roads.AddBox(unitBox, BoxMatrix({bridge.box.center.x, RoadTop - SlabDepth * 0.5f, bridge.box.center.z},
+                                        {size.x, SlabDepth, size.z}, bridge.box.yaw));
+    }
+    world.navSources.push_back(std::move(roadSurface));
+    world.navSources.push_back(std::move(pavementSurface));
+
+    Transform* roadRoot = &MakeRoot("Roads", cityRoot)->transform();
+    Transform* pavementRoot = &MakeRoot("Pavements", cityRoot)->transform();
+    EmitBatch("RoadSurface", roads, materials.asphalt, roadRoot, true);
+    EmitBatch("PavementSurface", pavements, materials.pavement, pavementRoot, true);
+}
+
+void BuildGround(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot) {
+    MeshBatch ground;
+    float margin = 200.0f;
+    ground.AddBox(unitBox, BoxMatrix({0.0f, -0.51f, 0.0f}, {city.sizeX + margin, 1.0f, city.sizeZ + margin}, 0.0f));
+    EmitBatch("Ground", ground, materials.ground, cityRoot, true);
+}
+
+void BuildBuildings(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot,
+                    StaticWorld& world) {
+    std::vector<MeshBatch> byFacade(materials.facades.size());
+    for (std::size_t i = 0; i < city.buildings.size(); ++i) {
+        const CityBox& box = city.buildings[i].box;
+        Matrix4x4 m = BoxMatrix(box.center, box.size, box.yaw);
+        // Spread the colours by position rather than index, so neighbours in the file do not march in order.
+        std::size_t pick = std::size_t(std::abs(int(box.center.x * 0.37f) * 7 + int(box.center.z * 0.53f) * 13));
+        byFacade[pick % byFacade.size()].AddBox(unitBox, m);
+        world.navSources.push_back(BoxSource(unitBox, m, NavAreas::NotWalkable));
+    }
+    Transform* root = &MakeRoot("Buildings", cityRoot)->transform();
+    for (std::size_t i = 0; i < byFacade.size(); ++i)
+        EmitBatch("Buildings " + materials.facades[i]->name, byFacade[i], materials.facades[i], root, true);
+}
+
+void BuildWater(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot,
+                StaticWorld& world) {
+    Transform* root = &MakeRoot("Water", cityRoot)->transform();
+    MeshBatch surface;
+    for (const CityZone& water : city.water) {
+        MakeZone(water, root);
+        // The drawn surface sits a little below the street so the banks read as banks.
+        const CityBox& box = water.box;
+        float top = -0.25f;
+        surface.AddBox(unitBox, BoxMatrix({box.center.x, top - 0.05f, box.center.z}, {box.size.x, 0.1f, box.size.z},
+                                          box.yaw));
+        world.navSources.push_back(
+            BoxSource(unitBox, BoxMatrix(box.center, box.size, box.yaw), NavAreas::NotWalkable));
+    }
+    EmitBatch("WaterSurface", surface, materials.water, root, false);
+}
+
+void BuildCrossroads(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox,
+                     std::set<const CityZone*>& placed) {
+    Transform* root = &MakeRoot("Crossroads")->transform();
+    MeshPtr halo = Primitives::Sphere(0.18f, 10, 6);
+    MeshBatch posts;
+    for (const CityCrossroad& crossroad : city.crossroads) {
+        GameObject* node = MakeRoot(crossroad.name, root);
+        node->transform().SetPosition(crossroad.center);
+        MakeZone(crossroad.connection, &node->transform());
+        placed.insert(&crossroad.connection);
+        for (const CityTrafficLight& light : crossroad.lights) {
+            GameObject* post = GameObject::Create(light.name);
+            post->SetTag(light.tag);
+            post->transform().SetParent(&node->transform(), false);
+            PlacePose(post, light.pose);
+            Matrix4x4 poseMatrix = post->transform().localToWorldMatrix();
+            posts.AddBox(unitBox, poseMatrix * BoxMatrix({0.0f, 1.6f, 0.0f}, {0.16f, 3.2f, 0.16f}, 0.0f));
+            posts.AddBox(unitBox, poseMatrix * BoxMatrix({0.0f, 3.1f, 0.0f}, {0.45f, 1.2f, 0.35f}, 0.0f));
+            auto* collider = post->AddComponent<BoxCollider>();
+            collider->SetCenter({0.0f, 1.6f, 0.0f});
+            collider->SetSize({0.3f, 3.2f, 0.3f});
+            for (const CityHalo& haloData : light.halos) {
+                GameObject* child = GameObject::Create(haloData.name);
+                child->transform().SetParent(&post->transform(), false);
+                child->transform().SetLocalPosition(haloData.offset);
+                child->AddComponent<MeshFilter>()->SetSharedMesh(halo);
+                auto found = materials.halos.find(haloData.name);
+                child->AddComponent<MeshRenderer>()->SetSharedMaterial(
+                    found != materials.halos.end() ? found->second : materials.post);
+            }
+            MakeZone(light.stopZone, &node->transform());
+            // The fine for running the light applies only on red, which the crossroad's controller switches on.
+            MakeZone(light.fineZone, &node->transform())->SetActive(false);
+            placed.insert(&light.stopZone);
+            placed.insert(&light.fineZone);
+        }
+    }
+    EmitBatch("TrafficLightPosts", posts, materials.post, root, false);
+}
+
+void BuildZones(const CityData& city, std::set<const CityZone*>& placed) {
+    Transform* root = &MakeRoot("Zones")->transform();
+    std::map<std::string, Transform*> groups;
+    for (const CityZone* zone : city.AllZones()) {
+        if (placed.count(zone)) continue;
+        Transform*& group = groups[zone->tag];
+        if (!group) group = &MakeRoot(zone->tag, root)->transform();
+        MakeZone(*zone, group);
+    }
+}
+
+void BuildWaypoints(const CityData& city) {
+    Transform* root = &MakeRoot("Waypoints")->transform();
+    for (const CityWaypoint& waypoint : city.waypoints) {
+        GameObject* object = MakeRoot(waypoint.name, root);
+        object->transform().SetPosition(waypoint.position);
+    }
+}
+
+void BuildNavMesh(const StaticWorld& world, const ScenePaths& paths) {
+    NavMeshSettings settings;
+    settings.agentRadius = 0.6f;
+    settings.cellSize = 0.4f;
+    settings.cellHeight = 0.1f;
+    settings.tileSize = 96;
+    auto started = std::chrono::steady_clock::now();
+    std::shared_ptr<NavMesh> mesh;
+    if (paths.navMeshCache.empty())
+        mesh = NavMesh::Build(world.navSources, settings);
+    else
+        mesh = NavMesh::LoadOrBuild(paths.navMeshCache, world.navSources, settings);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (!mesh) {
+        Debug::LogError("City: the navigation mesh could not be built");
+        return;
+    }
+    Debug::Log("City: navigation mesh ready in " + std::to_string(ms.count()) + " ms");
+    if (NavSystem* nav = NavSystem::Current()) nav->SetNavMesh(std::move(mesh));
+}
+
+}  // namespace
+
+void BuildCityScene(const ScenePaths& paths) {
+    std::filesystem::path file = paths.dataFolder / "city.json";
+    CityLoadResult loaded = LoadCity(file.string());
+    if (!loaded.ok) {
+        Debug::LogError("City: " + loaded.error);
+        return;
+    }
+    const CityData& city = loaded.city;
+    CityMaterials materials;
+    MeshPtr unitBox = Primitives::Box();
+    StaticWorld world;
+    std::set<const CityZone*> placed;
+
+    Transform* cityRoot = &MakeRoot("City")->transform();
+    BuildGround(city, materials, unitBox, cityRoot);
+    BuildStreets(city, materials, unitBox, cityRoot, world);
+    BuildBuildings(city, materials, unitBox, cityRoot, world);
+    BuildWater(city, materials, unitBox, cityRoot, world);
+    for (const CityZone& water : city.water) placed.insert(&water);
+    BuildCrossroads(city, materials, unitBox, placed);
+    BuildZones(city, placed);
+    BuildWaypoints(city);
+    BuildLighting(city);
+    BuildCamera(city);
+    BuildNavMesh(world, paths);
+}
+
+}  // namespace citydrive

@@ -1,0 +1,217 @@
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavArea.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshQuery.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Label.h"
+#include "scenes/CityData.h"
+#include "scenes/GameScenes.h"
+
+namespace citydrive {
+namespace {
+
+using namespace engine;
+
+void ForEachObject(const std::function<void(GameObject&)>& visit) {
+    std::function<void(Transform&)> walk = [&](Transform& t) {
+        visit(t.gameObject());
+        for (Transform* child : t.children()) walk(*child);
+    };
+    for (GameObject* root : Engine::Current()->Roots()) walk(root->transform());
+}
+
+// Counts over every object, inactive ones included, unless asked for active ones only.
+int CountWhere(const std::function<bool(const GameObject&)>& pick, bool activeOnly = false) {
+    int count = 0;
+    ForEachObject([&](GameObject& o) {
+        if (pick(o) && (!activeOnly || o.activeInHierarchy())) ++count;
+    });
+    return count;
+}
+
+// One city build per test, from one nav mesh cache shared by the whole run so only the first test builds it.
+class CityScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        cacheFolder = std::filesystem::temp_directory_path() / ("citydrive-city-test-" + std::to_string(stamp));
+        std::filesystem::create_directories(cacheFolder);
+        CityLoadResult loaded = LoadCity((std::filesystem::path(GAME_DATA_DIR) / "city.json").string());
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        city = new CityData(std::move(loaded.city));
+    }
+    static void TearDownTestSuite() {
+        delete city;
+        city = nullptr;
+        std::filesystem::remove_all(cacheFolder);
+    }
+
+    void SetUp() override {
+        Debug::SetEcho(false);
+        engine = std::make_unique<Engine>();
+        RegisterGameScenes({GAME_DATA_DIR, cacheFolder / "navmesh-city.bin"});
+        engine->LoadScene(CitySceneIndex);
+        engine->RunFrames(5);
+    }
+    void TearDown() override {
+        engine.reset();
+        Debug::SetEcho(true);
+    }
+
+    static inline std::filesystem::path cacheFolder;
+    static inline CityData* city = nullptr;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(CityScene, HoldsOneTaggedObjectPerEntryOfTheFile) {
+    std::size_t lights = 0;
+    for (const CityCrossroad& c : city->crossroads) lights += c.lights.size();
+    struct Case {
+        const char* tag;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {"CargoPoint", city->stations.size()},
+        {"ExitPoint", city->stations.size()},
+        {"SpawnPoint", city->stations.size()},
+        {"Water", city->water.size()},
+        {"Snosimoe", lights},
+        {"BrakeZoneTrafficLight", lights},
+        {"BrakeZone", city->speedZones.size()},
+        {"TutorialCargoPoint", 1},
+        {"gasoline", city->fuelStations.size()},
+        {"remont", city->repairPoints.size()},
+        {"FoodShop", city->foodShops.size()},
+        {"SleepPoint", city->motels.size()},
+        {"TrailerPoint", city->trailerPoints.size()},
+        {"BusStop", city->busStops.size()},
+        {"SpeedCam", city->speedCameras.size()},
+        {"MainCamera", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameObject::FindGameObjectsWithTag(c.tag).size(), c.expected) << c.tag;
+    }
+    EXPECT_EQ(CountWhere([](const GameObject& o) { return o.name == "Trafficlight03"; }), int(lights));
+    for (const char* halo : {"Halo Red", "Halo Yellow", "Halo Green"}) {
+        EXPECT_EQ(CountWhere([&](const GameObject& o) {
+                      const Transform* parent = o.transform().parent();
+                      return o.name == halo && parent && parent->gameObject().name == "Trafficlight03";
+                  }),
+                  int(lights))
+            << halo;
+    }
+    // Fines apply only on red: every fine zone is there, none of them live until a controller switches it on.
+    EXPECT_EQ(CountWhere([](const GameObject& o) { return o.CompareTag("RedBrake"); }), int(lights));
+    EXPECT_EQ(CountWhere([](const GameObject& o) { return o.CompareTag("RedBrake"); }, true), 0);
+    ASSERT_NE(Camera::main(), nullptr);
+}
+
+TEST_F(CityScene, EveryZoneIsATriggerBoxOfItsOwnSizeAndPlace) {
+    std::multimap<std::string, GameObject*> byName;
+    ForEachObject([&](GameObject& o) { byName.emplace(o.name, &o); });
+    for (const CityZone* zone : city->AllZones()) {
+        bool found = false;
+        auto [first, last] = byName.equal_range(zone->name);
+        for (auto it = first; it != last && !found; ++it) {
+            GameObject& o = *it->second;
+            auto* box = o.GetComponent<BoxCollider>();
+            found = o.CompareTag(zone->tag) && box && box->isTrigger() &&
+                    (o.transform().position() - zone->box.center).magnitude() < 0.01f &&
+                    (box->size() - zone->box.size).magnitude() < 0.01f;
+        }
+        EXPECT_TRUE(found) << zone->name << " (" << zone->tag << ")";
+    }
+}
+
+TEST_F(CityScene, WaypointsSitUnderOneRootInFileOrder) {
+    GameObject* root = GameObject::Find("Waypoints");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->transform().childCount(), int(city->waypoints.size()));
+    for (const CityWaypoint& waypoint : city->waypoints) {
+        Transform* child = root->transform().GetChild(waypoint.id);
+        EXPECT_EQ(child->gameObject().name, waypoint.name);
+        EXPECT_LT((child->position() - waypoint.position).magnitude(), 0.01f) << waypoint.name;
+    }
+}
+
+TEST_F(CityScene, RaysDownOnRoadsHitTheRoadSurfaceAndBuildingsStopThem) {
+    for (const CityRoad& road : city->roads) {
+        Vector3 mid = (road.points[0] + road.points[1]) * 0.5f;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(mid + Vector3{0, 50, 0}, Vector3::down(), hit, 100.0f,
+                                     Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+            << road.name;
+        EXPECT_EQ(hit.collider->gameObject().name, "RoadSurface") << road.name;
+        EXPECT_NEAR(hit.point.y, 0.0f, 0.1f) << road.name;
+    }
+    const CityBox& tower = city->buildings.front().box;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(tower.center + Vector3{0, 100, 0}, Vector3::down(), hit, 200.0f,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.point.y, tower.center.y + tower.size.y * 0.5f, 0.05f);
+}
+
+TEST_F(CityScene, NavMeshReachesEveryWaypointAndIsCached) {
+    for (const CityWaypoint& waypoint : city->waypoints) {
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMeshQuery::SamplePosition(waypoint.position, 2.0f, NavAreas::AllAreas, hit)) << waypoint.name;
+        EXPECT_LT(hit.distance, 2.0f) << waypoint.name;
+        EXPECT_EQ(hit.mask, NavAreas::MaskOf(NavAreas::Walkable)) << waypoint.name;
+    }
+    // Inside a building there is nothing to stand on.
+    const CityBox& block = city->buildings.front().box;
+    NavMeshHit inside;
+    EXPECT_FALSE(NavMeshQuery::SamplePosition({block.center.x, 0.0f, block.center.z}, 0.5f, NavAreas::AllAreas,
+                                              inside));
+    EXPECT_TRUE(std::filesystem::exists(cacheFolder / "navmesh-city.bin"));
+}
+
+TEST_F(CityScene, StaticMeshesAreCombinedIntoAFewRenderers) {
+    int renderers = CountWhere([](const GameObject& o) { return o.GetComponent<MeshRenderer>() != nullptr; });
+    std::size_t lights = 0;
+    for (const CityCrossroad& c : city->crossroads) lights += c.lights.size();
+    // The halos stay separate for the light controller; everything static shares a handful of meshes.
+    EXPECT_LE(std::size_t(renderers), lights * 3 + 16);
+}
+
+TEST(SplashScene, ShowsTheStudioForThreeSecondsEvenFromAPausedGameThenOpensTheMenu) {
+    Debug::SetEcho(false);
+    {
+        Engine engine;
+        RegisterGameScenes({});
+        SceneManager::Register(MainMenuSceneIndex, "MainMenu", [] { GameObject::Create("MainMenu"); });
+        Time::SetTimeScale(0.0f);
+        engine.LoadScene(SplashSceneIndex);
+        engine.RunFrames(2);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+        GameObject* name = GameObject::Find("Canvas/StudioName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetComponent<Label>()->text(), StudioName);
+        engine.RunFor(2.8);
+        EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, SplashSceneIndex);
+        engine.RunFor(0.4);
+        EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, MainMenuSceneIndex);
+        EXPECT_NE(GameObject::Find("MainMenu"), nullptr);
+    }
+    Debug::SetEcho(true);
+}
+
+}  // namespace
+}  // namespace citydrive
