@@ -1,36 +1,19 @@
 #include "app/desktop/ConfigFile.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace citydrive::desktop {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path HomeFolder() {
-    if (const char* env = std::getenv("HOME"); env && *env) return env;
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
-    return {};
-}
-
-fs::path XdgFolder(const char* variable, const fs::path& fallbackUnderHome) {
-    const char* value = std::getenv(variable);
-    if (value && *value && fs::path(value).is_absolute()) return fs::path(value) / "citydrive";
-    return HomeFolder() / fallbackUnderHome / "citydrive";
-}
 
 void AppendDigits(std::string& out, int value, int width) {
     char buffer[16];
@@ -39,29 +22,11 @@ void AppendDigits(std::string& out, int value, int width) {
     out.append(buffer, end);
 }
 
-// Renames without replacing anything already there; empty on failure.
-fs::path MoveAside(const fs::path& file) {
-    const std::string base = file.filename().string() + ".damaged-" + TimeStamp();
-    for (int n = 0; n < 1000; ++n) {
-        std::string name = base;
-        if (n > 0) {
-            name += '-';
-            AppendDigits(name, n, 1);
-        }
-        fs::path target = file.parent_path() / name;
-        std::error_code ec;
-        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
-        fs::rename(file, target, ec);
-        return ec ? fs::path() : target;
-    }
-    return {};
-}
-
 }  // namespace
 
-fs::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+fs::path ConfigFolder() { return engine::XdgBaseFolder("XDG_CONFIG_HOME", ".config") / "citydrive"; }
 
-fs::path DataFolder() { return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share"); }
+fs::path DataFolder() { return engine::XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "citydrive"; }
 
 std::string TimeStamp() {
     std::time_t now = std::time(nullptr);
@@ -79,27 +44,10 @@ std::string TimeStamp() {
 }
 
 bool WriteConfigFile(const fs::path& file, const Json& value) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    fs::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << value.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            engine::Debug::LogError("Could not write " + temporary.string());
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        engine::Debug::LogError("Could not replace " + file.string() + " (" + ec.message() + ")");
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (engine::WriteFileAtomically(file, value.dump(2) + '\n', error)) return true;
+    engine::Debug::LogError("Could not write " + file.string() + ": " + error);
+    return false;
 }
 
 ConfigRead ReadConfigFile(const fs::path& file, const Json& defaults) {
@@ -128,7 +76,8 @@ ConfigRead ReadConfigFile(const fs::path& file, const Json& defaults) {
     }
     read.damaged = true;
     const std::string reason = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
-    fs::path aside = MoveAside(file);
+    std::string error;
+    fs::path aside = engine::MoveAside(file, "damaged", error);
     if (aside.empty()) {
         engine::Debug::LogError("Settings file " + file.string() + " is damaged (" + reason +
                                 ") and could not be moved aside; using the defaults and leaving it in place");

@@ -15,7 +15,7 @@ std::filesystem::path ConfigFolder();
 // $XDG_DATA_HOME/citydrive, or ~/.local/share/citydrive likewise.
 std::filesystem::path DataFolder();
 
-// "20240131-235959" in local time, for file names.
+// "20240131-235959" in local time, for screenshot names.
 std::string TimeStamp();
 
 // What ReadConfigFile found; `value` is what to use: the file's object, or `defaults` when there was none.
@@ -26,7 +26,7 @@ struct ConfigRead {
 };
 
 // A missing file is written with `defaults`. A file that is not a JSON object is logged as an error, moved to
-// "<name>.damaged-<stamp>" beside it and replaced by the defaults; when it cannot be moved it is left alone.
+// "<name>.damaged-<UTC stamp>" beside it and replaced by the defaults; when it cannot be moved it is left alone.
 ConfigRead ReadConfigFile(const std::filesystem::path& file, const Json& defaults);
 // Writes through a temporary file renamed over the old one; logs and returns false on failure.
 bool WriteConfigFile(const std::filesystem::path& file, const Json& value);

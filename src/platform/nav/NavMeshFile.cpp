@@ -4,19 +4,17 @@
 //   "CDNV", builder version (u32), content hash (u64), checksum of the rest (u64),
 //   settings, bounds, Detour mesh parameters, tile count (u32), then per tile its size (u32) and Detour's bytes.
 // The checksum catches damage before Detour sees a tile: Detour trusts the counts inside tile data.
-#include <fcntl.h>
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/nav/NavMeshImpl.h"
 
 namespace engine {
@@ -133,58 +131,6 @@ bool TileSizeMatches(const unsigned char* data, std::size_t size) {
     return expected == size;
 }
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(count));
-    }
-    return true;
-}
-
-// A temporary file beside the target, flushed, then renamed over it: a crash leaves the old file or the new one.
-bool WriteReplacing(const fs::path& file, const std::string& bytes, std::string& error) {
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = "could not create the folder " + folder.string() + " (" + ec.message() + ")";
-        return false;
-    }
-    fs::path temporary = file;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "could not create " + temporary.string() + " (" + ErrnoText(errno) + ")";
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = "could not write " + temporary.string() + " (" + ErrnoText(errno) + ")";
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = "could not close " + temporary.string() + " (" + ErrnoText(errno) + ")";
-    }
-    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = "could not rename " + temporary.string() + " over " + file.string() + " (" + ErrnoText(errno) + ")";
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
-}
-
 bool Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
     return false;
@@ -238,7 +184,7 @@ bool NavMesh::Save(const std::filesystem::path& file, std::string* error) const 
     out.Value(checksum.Digest());
     out.bytes += payload.bytes;
     std::string why;
-    if (!WriteReplacing(file, out.bytes, why)) return Fail(error, why);
+    if (!WriteFileAtomically(file, out.bytes, why)) return Fail(error, why);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 #include <nlohmann/json.hpp>
@@ -10,15 +11,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <system_error>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace engine {
@@ -31,12 +28,6 @@ std::string IntText(long long value) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-void AppendDigits(std::string& out, int value, int width) {
-    std::string text = IntText(value);
-    if (int(text.size()) < width) out.append(size_t(width) - text.size(), '0');
-    out += text;
 }
 
 std::string ErrnoText(int error) { return std::system_category().message(error); }
@@ -174,40 +165,6 @@ std::string Parse(const std::string& text, PrefsStore::EntryMap& entries) {
     return {};
 }
 
-std::string UtcStamp(std::time_t now) {
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::string out;
-    AppendDigits(out, utc.tm_year + 1900, 4);
-    AppendDigits(out, utc.tm_mon + 1, 2);
-    AppendDigits(out, utc.tm_mday, 2);
-    out += '-';
-    AppendDigits(out, utc.tm_hour, 2);
-    AppendDigits(out, utc.tm_min, 2);
-    AppendDigits(out, utc.tm_sec, 2);
-    return out;
-}
-
-// Renames without ever replacing an existing file; returns the new path, or empty with error set.
-fs::path MoveAside(const fs::path& file, std::string& error) {
-    std::string base = file.filename().string() + ".damaged-" + UtcStamp(std::time(nullptr));
-    for (int n = 0; n < 10000; ++n) {
-        fs::path target = file.parent_path() / (n == 0 ? base : base + "-" + IntText(n));
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
-        if (errno == EEXIST) continue;
-        if (errno == EINVAL || errno == ENOSYS) {
-            // The filesystem cannot refuse to replace, so look first.
-            std::error_code ec;
-            if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) continue;
-            if (::rename(file.c_str(), target.c_str()) == 0) return target;
-        }
-        error = ErrnoText(errno);
-        return {};
-    }
-    error = "every name is taken";
-    return {};
-}
-
 struct FileRead {
     bool exists = false;
     int error = 0;
@@ -239,65 +196,6 @@ FileRead ReadWholeFile(const fs::path& file) {
     return result;
 }
 
-bool WriteAll(int fd, std::string_view bytes, std::string& error) {
-    while (!bytes.empty()) {
-        ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            error = ErrnoText(errno);
-            return false;
-        }
-        bytes.remove_prefix(size_t(count));
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target and renames it over, so a failure at any point leaves the old file.
-bool WriteReplacing(const fs::path& file, const std::string& text, std::string& error) {
-    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = "could not create the folder " + folder.string() + " (" + ec.message() + ")";
-        return false;
-    }
-    fs::path temporary = file;
-    temporary += ".tmp-" + IntText(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = "could not create " + temporary.string() + " (" + ErrnoText(errno) + ")";
-        return false;
-    }
-    std::string step;
-    bool ok = WriteAll(fd, text, step);
-    if (!ok) {
-        error = "could not write " + temporary.string() + " (" + step + ")";
-    } else if (::fsync(fd) != 0) {
-        ok = false;
-        error = "could not flush " + temporary.string() + " (" + ErrnoText(errno) + ")";
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = "could not close " + temporary.string() + " (" + ErrnoText(errno) + ")";
-    }
-    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = "could not rename " + temporary.string() + " over it (" + ErrnoText(errno) + ")";
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The new file is in place; a folder that cannot be flushed only risks the rename on power loss.
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0 || ::fsync(folderFd) != 0) {
-        Debug::LogWarning("Could not flush the folder " + folder.string() + " after saving preferences (" +
-                          ErrnoText(errno) + ")");
-    }
-    if (folderFd >= 0) ::close(folderFd);
-    return true;
-}
-
 bool Same(int held, int value) { return held == value; }
 // Bitwise, so that 0 and -0 count as different values.
 bool Same(float held, float value) {
@@ -314,15 +212,7 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file(std::move(file)) {
 PrefsStore::~PrefsStore() { PlayerPrefs::Forget(this); }
 
 std::filesystem::path PrefsStore::DefaultPath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && *data && fs::path(data).is_absolute()) return fs::path(data) / "citydrive" / "prefs.json";
-    fs::path home;
-    if (const char* env = std::getenv("HOME"); env && *env) {
-        home = env;
-    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    }
-    return home / ".local" / "share" / "citydrive" / "prefs.json";
+    return XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "citydrive" / "prefs.json";
 }
 
 void PrefsStore::Load() {
@@ -340,7 +230,7 @@ void PrefsStore::Load() {
 }
 
 bool PrefsStore::KeepAside(const std::string& reason, std::string& error) {
-    fs::path aside = MoveAside(file, error);
+    fs::path aside = MoveAside(file, "damaged", error);
     holdFile = aside.empty();
     if (holdFile) {
         holdReason = reason;
@@ -437,7 +327,13 @@ bool PrefsStore::Save() {
     std::string error;
     if (holdFile && !KeepAside(holdReason, error)) {
         error = "the damaged file there could not be moved aside (" + error + ")";
-    } else if (WriteReplacing(file, Serialize(entries), error)) {
+    } else if (WriteFileAtomically(file, Serialize(entries), error)) {
+        if (!error.empty()) {
+            // The new file is in place; a folder that cannot be flushed only risks the rename on power loss.
+            fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+            Debug::LogWarning("Could not flush the folder " + folder.string() + " after saving preferences (" +
+                              error + ")");
+        }
         unsaved = false;
         lastSaveFailed = false;
         waiting = false;

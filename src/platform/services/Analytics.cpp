@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 
 namespace engine {
 namespace {
@@ -189,15 +190,8 @@ fs::path Analytics::LogFile() {
 }
 
 fs::path Analytics::DefaultLogFile() {
-    fs::path base;
-    // The XDG rules say a relative value is invalid and must be ignored.
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = fs::path(home) / ".local" / "state";
-    } else {
-        return {};
-    }
+    fs::path base = XdgBaseFolder("XDG_STATE_HOME", fs::path(".local") / "state");
+    if (base.empty()) return {};
     return base / "citydrive" / "analytics.jsonl";
 }
 

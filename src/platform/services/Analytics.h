@@ -43,7 +43,7 @@ struct Analytics {
     static void UseDefaultLogFile();
     // The file the next event goes to; empty when file output is off or no state folder is known.
     static std::filesystem::path LogFile();
-    // $XDG_STATE_HOME (when absolute) or $HOME/.local/state, plus citydrive/analytics.jsonl; empty if neither is set.
+    // $XDG_STATE_HOME (when absolute) or ~/.local/state, plus citydrive/analytics.jsonl; empty with no home folder.
     static std::filesystem::path DefaultLogFile();
 
     // Consent settings the game passes on; nullopt until the game has set them.
