@@ -27,29 +27,28 @@ bool AudioClip::Valid(const std::string& name, int frequency, int channels, std:
     return false;
 }
 
-AudioClipPtr AudioClip::FromFloat(std::string name, int frequency, int channels, std::vector<float> samples) {
-    if (!Valid(name, frequency, channels, samples.size())) return nullptr;
+std::shared_ptr<AudioClip> AudioClip::Make(std::string name, int frequency, int channels, std::size_t count,
+                                           SampleFormat format) {
+    if (!Valid(name, frequency, channels, count)) return nullptr;
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->clipName = std::move(name);
     clip->rate = frequency;
     clip->channelCount = channels;
-    clip->frameCount = int(samples.size() / std::size_t(channels));
-    clip->sampleFormat = SampleFormat::Float32;
+    clip->frameCount = int(count / std::size_t(channels));
+    clip->sampleFormat = format;
     clip->clipId = NextClipId();
-    clip->pcmFloat = std::move(samples);
+    return clip;
+}
+
+AudioClipPtr AudioClip::FromFloat(std::string name, int frequency, int channels, std::vector<float> samples) {
+    auto clip = Make(std::move(name), frequency, channels, samples.size(), SampleFormat::Float32);
+    if (clip) clip->pcmFloat = std::move(samples);
     return clip;
 }
 
 AudioClipPtr AudioClip::FromInt16(std::string name, int frequency, int channels, std::vector<int16_t> samples) {
-    if (!Valid(name, frequency, channels, samples.size())) return nullptr;
-    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
-    clip->clipName = std::move(name);
-    clip->rate = frequency;
-    clip->channelCount = channels;
-    clip->frameCount = int(samples.size() / std::size_t(channels));
-    clip->sampleFormat = SampleFormat::Int16;
-    clip->clipId = NextClipId();
-    clip->pcm16 = std::move(samples);
+    auto clip = Make(std::move(name), frequency, channels, samples.size(), SampleFormat::Int16);
+    if (clip) clip->pcm16 = std::move(samples);
     return clip;
 }
 

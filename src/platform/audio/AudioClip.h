@@ -45,6 +45,9 @@ public:
 private:
     AudioClip() = default;
     static bool Valid(const std::string& name, int frequency, int channels, std::size_t count);
+    // A checked clip with everything but the samples filled in, or null.
+    static std::shared_ptr<AudioClip> Make(std::string name, int frequency, int channels, std::size_t count,
+                                           SampleFormat format);
 
     std::string clipName;
     int rate = 0;
