@@ -1,6 +1,5 @@
 #include "app/desktop/ConfigFile.h"
 
-#include <charconv>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -13,35 +12,11 @@ namespace citydrive::desktop {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void AppendDigits(std::string& out, int value, int width) {
-    char buffer[16];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    for (auto length = end - buffer; length < width; ++length) out += '0';
-    out.append(buffer, end);
-}
-
-}  // namespace
-
 fs::path ConfigFolder() { return engine::XdgBaseFolder("XDG_CONFIG_HOME", ".config") / "citydrive"; }
 
 fs::path DataFolder() { return engine::XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "citydrive"; }
 
-std::string TimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::string out;
-    AppendDigits(out, local.tm_year + 1900, 4);
-    AppendDigits(out, local.tm_mon + 1, 2);
-    AppendDigits(out, local.tm_mday, 2);
-    out += '-';
-    AppendDigits(out, local.tm_hour, 2);
-    AppendDigits(out, local.tm_min, 2);
-    AppendDigits(out, local.tm_sec, 2);
-    return out;
-}
+std::string TimeStamp() { return engine::FileTimeStamp(std::time(nullptr), engine::StampClock::Local); }
 
 bool WriteConfigFile(const fs::path& file, const Json& value) {
     std::string error;

@@ -30,20 +30,6 @@ void AppendDigits(std::string& out, int value, int width) {
 
 std::string ErrnoText(int error) { return std::system_category().message(error); }
 
-std::string UtcStamp(std::time_t now) {
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::string out;
-    AppendDigits(out, utc.tm_year + 1900, 4);
-    AppendDigits(out, utc.tm_mon + 1, 2);
-    AppendDigits(out, utc.tm_mday, 2);
-    out += '-';
-    AppendDigits(out, utc.tm_hour, 2);
-    AppendDigits(out, utc.tm_min, 2);
-    AppendDigits(out, utc.tm_sec, 2);
-    return out;
-}
-
 bool WriteAll(int fd, std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {
         ssize_t count = ::write(fd, bytes.data(), bytes.size());
@@ -103,7 +89,7 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, std::stri
 }
 
 fs::path MoveAside(const fs::path& file, std::string_view label, std::string& error) {
-    std::string base = file.filename().string() + "." + std::string(label) + "-" + UtcStamp(std::time(nullptr));
+    std::string base = file.filename().string() + "." + std::string(label) + "-" + FileTimeStamp(std::time(nullptr), StampClock::Utc);
     for (int n = 0; n < 10000; ++n) {
         fs::path target = file.parent_path() / (n == 0 ? base : base + "-" + IntText(n));
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
@@ -130,6 +116,23 @@ fs::path XdgBaseFolder(const char* variable, const fs::path& homeFallback) {
         return fs::path(user->pw_dir) / homeFallback;
     }
     return {};
+}
+
+std::string FileTimeStamp(std::time_t moment, StampClock clock) {
+    std::tm parts{};
+    if (clock == StampClock::Utc)
+        gmtime_r(&moment, &parts);
+    else
+        localtime_r(&moment, &parts);
+    std::string out;
+    AppendDigits(out, parts.tm_year + 1900, 4);
+    AppendDigits(out, parts.tm_mon + 1, 2);
+    AppendDigits(out, parts.tm_mday, 2);
+    out += '-';
+    AppendDigits(out, parts.tm_hour, 2);
+    AppendDigits(out, parts.tm_min, 2);
+    AppendDigits(out, parts.tm_sec, 2);
+    return out;
 }
 
 }  // namespace engine

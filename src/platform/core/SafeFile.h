@@ -1,6 +1,7 @@
 #pragma once
 // File operations that never lose what was on disk: atomic replacement, moving a damaged file out of the way,
 // and the XDG base folders the game's files live under.
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,5 +21,9 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, std::string_v
 // $<variable> when it is set, non-empty and absolute; else homeFallback under the home folder ($HOME, or the
 // password database's when HOME is unset or empty). Empty when there is no home folder either.
 std::filesystem::path XdgBaseFolder(const char* variable, const std::filesystem::path& homeFallback);
+
+// "YYYYMMDD-HHMMSS" of the moment, in UTC or in local time, for file names.
+enum class StampClock { Utc, Local };
+std::string FileTimeStamp(std::time_t moment, StampClock clock);
 
 }  // namespace engine
