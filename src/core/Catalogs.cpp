@@ -417,7 +417,7 @@ void ReadAll(Fields& root, Catalogs& c) {
         f.List("Hat", c.Outfits.Hat, ReadClothes);
     });
     root.Object("gameInfo", [&](Fields& f) {
-        GameInfo& info = c.Tariffs;
+        TaxiTariffs& info = c.Tariffs;
         f.IntList("pricesPosadka", info.pricesPosadka, true);
         f.Int("koef_KM", info.koef_KM, true);
         f.IntList("pricesForKm", info.pricesForKm, true);
@@ -707,7 +707,7 @@ void CheckGarage(const Catalogs& c) {
 }
 
 void CheckTariffs(const Catalogs& c) {
-    const GameInfo& tariffs = c.Tariffs;
+    const TaxiTariffs& tariffs = c.Tariffs;
     const size_t taxis = static_cast<size_t>(c.TaxiCarCount());
     for (auto [name, list] : {std::pair{"pricesPosadka", &tariffs.pricesPosadka},
                               {"pricesForKm", &tariffs.pricesForKm},
@@ -776,6 +776,7 @@ std::optional<Catalogs> Catalogs::Load(const std::filesystem::path& path, std::s
         CheckTariffs(catalogs);
         CheckTraffic(catalogs);
         UniqueStoreKeys(catalogs);
+        catalogs.PlayerCarI.IndexCars();
     } catch (const CatalogFault& fault) {
         error = file + ": " + (fault.text.front() == ' ' ? "the file" + fault.text : fault.text);
         return std::nullopt;
@@ -784,6 +785,22 @@ std::optional<Catalogs> Catalogs::Load(const std::filesystem::path& path, std::s
         return std::nullopt;
     }
     return catalogs;
+}
+
+const CarVariant* PlayerCarInfo::FindCar(std::string_view name) const {
+    if (auto it = AllCar.find(name); it != AllCar.end() && it->second < PlayerCar.size() &&
+                                     PlayerCar[it->second].CarName == name) {
+        return &PlayerCar[it->second];
+    }
+    for (auto car = PlayerCar.rbegin(); car != PlayerCar.rend(); ++car)
+        if (car->CarName == name) return &*car;
+    engine::Debug::LogWarning("PlayerCarInfo: no car named '" + std::string(name) + "' in the catalog");
+    return nullptr;
+}
+
+void PlayerCarInfo::IndexCars() {
+    AllCar.clear();
+    for (size_t i = 0; i < PlayerCar.size(); ++i) AllCar.insert_or_assign(PlayerCar[i].CarName, i);
 }
 
 int Catalogs::TaxiCarCount() const {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,8 @@ struct CarVariant {
 
 struct PlayerCarInfo {
     std::vector<CarVariant> PlayerCar;
+    // CarName -> position in PlayerCar, built by the loader (which rejects duplicate names).
+    std::map<std::string, size_t, std::less<>> AllCar;
     float DefaultTintedAlpha = 0.3f;
     float MaxRepairValue = 10.0f;
     float CoefForEngine_2 = 0.0f;
@@ -57,6 +61,12 @@ struct PlayerCarInfo {
     float RepairCostCoef = 0.3f;
     float DefaultGasoline = 100.0f;
     float CostGasolinePerUnit = 4.0f;
+
+    // The car of that name, or null with a warning naming it: a missing car is a designer error, not a reason
+    // to stop the game. Records built by hand (without IndexCars) are searched, the last match winning.
+    const CarVariant* FindCar(std::string_view name) const;
+    // Rebuilds AllCar from PlayerCar; a repeated name keeps its last position.
+    void IndexCars();
 };
 
 // Trailer n (from 1) is entry n-1.
@@ -136,6 +146,10 @@ struct EnemyInfo {
     float KarmaForQuest = 35.0f;
     float KarmaForStartAgro = 200.0f;
     float playerKarma = 0.0f;
+
+    float PlayerKarma() const { return playerKarma; }
+    // Stores and saves "Carma" at once, and moves the reputation bar of the live driver meters when there are any.
+    void SetPlayerKarma(float value);
 };
 
 struct EnemyCarTemplate {
@@ -189,7 +203,7 @@ struct DriverOutfits {
 };
 
 // Taxi tariffs; every list is indexed by the taxi car number.
-struct GameInfo {
+struct TaxiTariffs {
     std::vector<int32_t> pricesPosadka;
     int32_t koef_KM = 0;
     std::vector<int32_t> pricesForKm;
@@ -240,7 +254,7 @@ struct Catalogs {
     std::vector<UpgradeVariant> Upgrade;
     std::vector<PaintVariant> Paints;
     DriverOutfits Outfits;
-    GameInfo Tariffs;
+    TaxiTariffs Tariffs;
     std::vector<RootStation> Station;
     TrafficInfo Traffic;
 

@@ -188,6 +188,16 @@ public:
         info.fields.insert_or_assign(f.name, std::move(f));
         return *this;
     }
+    // A computed class-wide field (no instance needed); the setter may be empty for a read-only one.
+    template <class F>
+    ClassBuilder& StaticProperty(std::string name, std::function<F()> get, std::function<void(F)> set = {}) {
+        constexpr ValueKind kind = KindFor<F>();
+        static_assert(kind != ValueKind::None, "fields by name are numbers, bools, text, vectors or colours");
+        FieldInfo f{name, kind, true, [get](Component*) -> Value { return get(); }, {}};
+        if (set) f.set = [set](Component*, const Value& v) { set(std::get<F>(v)); };
+        info.fields.insert_or_assign(f.name, std::move(f));
+        return *this;
+    }
 
 private:
     static T* Self(Component* c) { return static_cast<T*>(c); }

@@ -27,6 +27,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Rigidbody.h"  // rigid() resolves the handle inline
 #include "platform/ui/Listeners.h"
 #include "platform/vehicle/EngineSettings.h"
 

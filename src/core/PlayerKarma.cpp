@@ -1,0 +1,29 @@
+#include "core/Catalogs.h"
+#include "core/SavedKeys.h"
+#include "driver/Rider_Parameters.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/ProgressBar.h"
+
+namespace citydrive {
+
+void EnemyInfo::SetPlayerKarma(float value) {
+    playerKarma = value;
+    engine::PlayerPrefs::SetFloat(keys::Karma, value);
+
+    Rider_Parameters* meters = Rider_Parameters::Instance.get();
+    if (!meters || !meters->reputation_Slider) return;
+    if (KarmaForStartAgro == 0.0f) {
+        // Once per run: the karma is written on every kill and delivery, and the cause is one catalog value.
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::Debug::LogError("EnemyInfo: KarmaForStartAgro is 0, so the reputation bar is left as it is");
+        }
+        return;
+    }
+    // Not clamped: a karma beyond the hostility threshold simply fills or empties the bar.
+    meters->reputation_Slider->SetValue(value / KarmaForStartAgro * 0.5f + 0.5f);
+}
+
+}  // namespace citydrive
