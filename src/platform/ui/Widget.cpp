@@ -46,7 +46,8 @@ Rect Widget::CanvasRect() const {
     const Rect parent = ParentCanvasRect();
     const Vector2 lower = parent.min() + parent.size() * anchorMin;
     const Vector2 upper = parent.min() + parent.size() * anchorMax;
-    const Vector2 size = upper - lower + sizeDelta;
+    Vector2 size = upper - lower + sizeDelta;
+    if (aspectMode == AspectMode::HeightControlsWidth) size.x = size.y * aspectRatio;
     const Vector2 pivotPoint = lower + (upper - lower) * pivot + anchoredPosition;
     return {pivotPoint - size * pivot, size};
 }
@@ -85,6 +86,7 @@ void Widget::Reflect(ClassBuilder<Widget>& c) {
     c.Field("depth", &Widget::depth)
         .Field("raycastTarget", &Widget::raycastTarget)
         .Field("color", &Widget::color)
+        .Field("aspectRatio", &Widget::aspectRatio)
         .Property<float>("alpha", [](Widget& w) { return w.alpha(); }, [](Widget& w, float a) { w.SetAlpha(a); })
         .Property<bool>("visible", [](Widget& w) { return w.IsVisible(); })
         .Method("SetAlpha", &Widget::SetAlpha);

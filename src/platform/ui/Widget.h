@@ -22,6 +22,9 @@ struct PointerEvent {
     Vector2 pressPosition;  // where this pointer went down
 };
 
+// How a widget's width follows its height: free, or height times aspectRatio.
+enum class AspectMode { None, HeightControlsWidth };
+
 class Widget : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
@@ -34,6 +37,8 @@ public:
     // Whether pointers can hit it. A visible panel that is a target swallows presses meant for what lies below.
     bool raycastTarget = true;
     Color color = Color::white();
+    AspectMode aspectMode = AspectMode::None;
+    float aspectRatio = 1.0f;  // width over height, used by HeightControlsWidth
 
     float alpha() const { return color.a; }
     void SetAlpha(float value) { color.a = value; }

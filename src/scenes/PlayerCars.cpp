@@ -1,0 +1,555 @@
+#include "scenes/PlayerCars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/GameLayers.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleLight.h"
+#include "platform/vehicle/VehicleWheel.h"
+#include "scenes/Templates.h"
+#include "vehicle/CarCustomizator.h"
+
+namespace citydrive {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::Vector3;
+
+// Enough vertices for the body to dent smoothly, few enough to deform every hit.
+constexpr int BodySegments = 6;
+
+enum class Finish { Paint, Trim, Deck, CargoBox, Chrome, Sign, Hidden };
+
+// A box of the car: drawn with its finish, and solid when it is part of the body's collision shape.
+struct Piece {
+    const char* name;
+    Vector3 center;
+    Vector3 size;
+    Finish finish;
+    bool solid = true;
+};
+
+struct Pane {
+    Vector3 center;
+    Vector3 size;
+};
+
+struct Style {
+    float wheelRadius = 0.34f;
+    float halfTrack = 0.82f;
+    std::vector<float> axles;  // z of each axle, the steered one first
+    Vector3 bodySize;          // the painted shell named "Body"
+    Vector3 bodyCenter;
+    std::vector<Piece> pieces;  // the rest of the car; the first solid piece is the chassis
+    std::vector<Pane> panes;
+    // The load area: floor height and its extent.
+    float floorY = 0;
+    float bedMinZ = 0, bedMaxZ = 0, bedHalfWidth = 0;
+    Vector3 seat, eye, salon;
+    float lampZFront = 0, lampZRear = 0, lampY = 0;
+    engine::EngineSettings engine;
+    float maxSpeed = 120;
+};
+
+engine::EngineSettings Scaled(engine::EngineSettings s, float torque) {
+    for (engine::TorquePoint& p : s.torqueCurve) p.torque *= torque;
+    return s;
+}
+
+// Flat pull from standstill and a short two-speed box, as an electric traction motor has.
+engine::EngineSettings TractionMotor() {
+    engine::EngineSettings s;
+    s.torqueCurve = {{400, 1100}, {1800, 1100}, {3200, 800}, {4200, 500}};
+    s.minRPM = 400;
+    s.maxRPM = 4400;
+    s.gearRatios = {2.6f, 1.5f};
+    s.reverseRatio = 2.6f;
+    s.finalDrive = 4.8f;
+    s.shiftUpRPM = 3800;
+    s.shiftDownRPM = 1400;
+    s.shiftTime = 0.3f;
+    s.rpmResponse = 6;
+    s.engineBrakeTorque = 220;
+    s.dragArea = 3.2f;
+    s.maxReverseSpeed = 15;
+    return s;
+}
+
+Style VanStyle() {
+    Style s;
+    s.wheelRadius = 0.34f;
+    s.halfTrack = 0.82f;
+    s.axles = {1.6f, -1.5f};
+    const float m = s.wheelRadius + 0.12f;
+    s.bodySize = {1.9f, 1.95f, 5.0f};
+    s.bodyCenter = {0, m + 1.0f, 0};
+    s.floorY = m + 0.3f;
+    s.pieces = {
+        {"Chassis", {0, m + 0.15f, 0}, {1.9f, 0.3f, 5.0f}, Finish::Hidden},
+        {"Cab", {0, m + 1.1f, 2.0f}, {1.9f, 1.6f, 1.0f}, Finish::Hidden},
+        {"Roof", {0, m + 1.95f, 0}, {1.9f, 0.1f, 5.0f}, Finish::Hidden},
+        {"WallLeft", {-0.9f, m + 1.1f, 0}, {0.1f, 1.6f, 5.0f}, Finish::Hidden},
+        {"WallRight", {0.9f, m + 1.1f, 0}, {0.1f, 1.6f, 5.0f}, Finish::Hidden},
+        {"RearDoors", {0, m + 1.1f, -2.45f}, {1.9f, 1.6f, 0.1f}, Finish::Hidden},
+        {"Bumper", {0, m + 0.1f, 2.55f}, {1.95f, 0.25f, 0.15f}, Finish::Trim, false},
+    };
+    s.panes = {{{0, m + 1.45f, 2.51f}, {1.7f, 0.7f, 0.04f}},
+               {{-0.96f, m + 1.45f, 1.9f}, {0.04f, 0.55f, 0.9f}},
+               {{0.96f, m + 1.45f, 1.9f}, {0.04f, 0.55f, 0.9f}}};
+    s.bedMinZ = -2.3f, s.bedMaxZ = 1.3f, s.bedHalfWidth = 0.75f;
+    s.seat = {-0.45f, m + 0.55f, 1.75f};
+    s.eye = {-0.45f, m + 1.35f, 1.85f};
+    s.salon = {0.45f, m + 1.35f, 1.6f};
+    s.lampZFront = 2.52f, s.lampZRear = -2.52f, s.lampY = m + 0.55f;
+    s.engine = Scaled(engine::EngineSettings::Car(), 1.7f);
+    s.maxSpeed = 140;
+    return s;
+}
+
+Style BoxTruckStyle() {
+    Style s;
+    s.wheelRadius = 0.48f;
+    s.halfTrack = 1.0f;
+    s.axles = {2.5f, -2.0f};
+    const float m = s.wheelRadius + 0.12f;
+    s.bodySize = {2.3f, 2.0f, 1.9f};
+    s.bodyCenter = {0, m + 1.15f, 2.75f};
+    s.floorY = m + 0.4f;
+    s.pieces = {
+        {"Chassis", {0, m + 0.2f, 0}, {2.3f, 0.4f, 7.6f}, Finish::Trim},
+        {"CabShell", {0, m + 1.15f, 2.75f}, {2.3f, 2.0f, 1.9f}, Finish::Hidden},
+        {"BoxFront", {0, m + 1.7f, 1.7f}, {2.4f, 2.6f, 0.1f}, Finish::CargoBox},
+        {"BoxLeft", {-1.15f, m + 1.7f, -1.05f}, {0.1f, 2.6f, 5.6f}, Finish::CargoBox},
+        {"BoxRight", {1.15f, m + 1.7f, -1.05f}, {0.1f, 2.6f, 5.6f}, Finish::CargoBox},
+        {"BoxRoof", {0, m + 3.0f, -1.05f}, {2.4f, 0.1f, 5.6f}, Finish::CargoBox},
+        {"BoxDoors", {0, m + 1.7f, -3.8f}, {2.4f, 2.6f, 0.1f}, Finish::Trim},
+        {"Bumper", {0, m + 0.1f, 3.75f}, {2.35f, 0.3f, 0.15f}, Finish::Chrome, false},
+    };
+    s.panes = {{{0, m + 1.6f, 3.71f}, {2.1f, 0.8f, 0.04f}},
+               {{-1.16f, m + 1.6f, 2.8f}, {0.04f, 0.7f, 1.2f}},
+               {{1.16f, m + 1.6f, 2.8f}, {0.04f, 0.7f, 1.2f}}};
+    s.bedMinZ = -3.6f, s.bedMaxZ = 1.5f, s.bedHalfWidth = 1.0f;
+    s.seat = {-0.55f, m + 0.75f, 2.7f};
+    s.eye = {-0.55f, m + 1.6f, 2.85f};
+    s.salon = {0.55f, m + 1.6f, 2.6f};
+    s.lampZFront = 3.72f, s.lampZRear = -3.87f, s.lampY = m + 0.45f;
+    s.engine = engine::EngineSettings::Truck();
+    s.maxSpeed = 110;
+    return s;
+}
+
+Style FlatbedStyle() {
+    Style s;
+    s.wheelRadius = 0.5f;
+    s.halfTrack = 1.0f;
+    s.axles = {2.8f, -1.4f, -2.7f};
+    const float m = s.wheelRadius + 0.12f;
+    s.bodySize = {2.35f, 2.1f, 2.0f};
+    s.bodyCenter = {0, m + 1.2f, 3.0f};
+    s.floorY = m + 0.45f;
+    s.pieces = {
+        {"Chassis", {0, m + 0.2f, 0}, {2.2f, 0.4f, 8.2f}, Finish::Trim},
+        {"CabShell", {0, m + 1.2f, 3.0f}, {2.35f, 2.1f, 2.0f}, Finish::Hidden},
+        {"Deck", {0, m + 0.43f, -1.0f}, {2.45f, 0.06f, 6.1f}, Finish::Deck},
+        {"Headboard", {0, m + 1.1f, 1.9f}, {2.45f, 1.3f, 0.12f}, Finish::Chrome},
+        {"RailLeft", {-1.2f, m + 0.6f, -1.0f}, {0.06f, 0.3f, 6.1f}, Finish::Trim},
+        {"RailRight", {1.2f, m + 0.6f, -1.0f}, {0.06f, 0.3f, 6.1f}, Finish::Trim},
+        {"Tailboard", {0, m + 0.6f, -4.05f}, {2.45f, 0.3f, 0.06f}, Finish::Trim},
+        {"Bumper", {0, m + 0.1f, 4.05f}, {2.35f, 0.3f, 0.15f}, Finish::Chrome, false},
+    };
+    s.panes = {{{0, m + 1.7f, 4.01f}, {2.1f, 0.8f, 0.04f}},
+               {{-1.19f, m + 1.7f, 3.1f}, {0.04f, 0.7f, 1.2f}},
+               {{1.19f, m + 1.7f, 3.1f}, {0.04f, 0.7f, 1.2f}}};
+    s.bedMinZ = -3.8f, s.bedMaxZ = 1.6f, s.bedHalfWidth = 1.05f;
+    s.seat = {-0.55f, m + 0.8f, 3.0f};
+    s.eye = {-0.55f, m + 1.65f, 3.15f};
+    s.salon = {0.55f, m + 1.65f, 2.9f};
+    s.lampZFront = 4.02f, s.lampZRear = -4.1f, s.lampY = m + 0.45f;
+    s.engine = Scaled(engine::EngineSettings::Truck(), 1.2f);
+    s.maxSpeed = 105;
+    return s;
+}
+
+Style TractorStyle() {
+    Style s;
+    s.wheelRadius = 0.52f;
+    s.halfTrack = 1.02f;
+    s.axles = {1.9f, -1.2f, -2.5f};
+    const float m = s.wheelRadius + 0.12f;
+    s.bodySize = {2.45f, 2.6f, 2.3f};
+    s.bodyCenter = {0, m + 1.5f, 1.95f};
+    s.floorY = m + 0.4f;
+    s.pieces = {
+        {"Chassis", {0, m + 0.2f, -0.2f}, {2.1f, 0.4f, 6.4f}, Finish::Trim},
+        {"CabShell", {0, m + 1.5f, 1.95f}, {2.45f, 2.6f, 2.3f}, Finish::Hidden},
+        {"Grille", {0, m + 0.9f, 3.12f}, {1.6f, 0.9f, 0.05f}, Finish::Chrome, false},
+        {"Bumper", {0, m + 0.15f, 3.15f}, {2.45f, 0.35f, 0.2f}, Finish::Chrome, false},
+        {"ToolBox", {0, m + 0.65f, 0.4f}, {2.0f, 0.5f, 0.7f}, Finish::Trim},
+    };
+    s.panes = {{{0, m + 2.1f, 3.11f}, {2.2f, 0.9f, 0.04f}},
+               {{-1.24f, m + 2.1f, 2.2f}, {0.04f, 0.8f, 1.3f}},
+               {{1.24f, m + 2.1f, 2.2f}, {0.04f, 0.8f, 1.3f}}};
+    // One small slot on the tool box behind the cab.
+    s.floorY = m + 0.9f;
+    s.bedMinZ = 0.2f, s.bedMaxZ = 0.6f, s.bedHalfWidth = 0.8f;
+    s.seat = {-0.6f, m + 1.0f, 2.0f};
+    s.eye = {-0.6f, m + 2.0f, 2.25f};
+    s.salon = {0.6f, m + 2.0f, 1.9f};
+    s.lampZFront = 3.13f, s.lampZRear = -3.42f, s.lampY = m + 0.45f;
+    s.engine = Scaled(engine::EngineSettings::Truck(), 1.6f);
+    s.engine.dragArea = 3.0f;
+    s.maxSpeed = 110;
+    return s;
+}
+
+Style TaxiStyle() {
+    Style s;
+    s.wheelRadius = 0.32f;
+    s.halfTrack = 0.78f;
+    s.axles = {1.35f, -1.35f};
+    const float m = s.wheelRadius + 0.12f;
+    s.bodySize = {1.8f, 0.75f, 4.6f};
+    s.bodyCenter = {0, m + 0.38f, 0};
+    s.floorY = m + 0.76f;
+    s.pieces = {
+        {"Chassis", {0, m + 0.38f, 0}, {1.8f, 0.75f, 4.6f}, Finish::Hidden},
+        {"Cabin", {0, m + 1.05f, -0.15f}, {1.6f, 0.6f, 2.3f}, Finish::Paint},
+        {"TaxiSign", {0, m + 1.48f, -0.15f}, {0.7f, 0.25f, 0.3f}, Finish::Sign, false},
+        {"BumperFront", {0, m + 0.2f, 2.33f}, {1.82f, 0.25f, 0.1f}, Finish::Chrome, false},
+        {"BumperRear", {0, m + 0.2f, -2.33f}, {1.82f, 0.25f, 0.1f}, Finish::Chrome, false},
+    };
+    s.panes = {{{0, m + 1.05f, 1.01f}, {1.5f, 0.5f, 0.04f}},
+               {{0, m + 1.05f, -1.31f}, {1.5f, 0.5f, 0.04f}},
+               {{-0.81f, m + 1.05f, -0.15f}, {0.04f, 0.45f, 2.1f}},
+               {{0.81f, m + 1.05f, -0.15f}, {0.04f, 0.45f, 2.1f}}};
+    // Parcels ride on the boot lid.
+    s.bedMinZ = -2.1f, s.bedMaxZ = -1.5f, s.bedHalfWidth = 0.6f;
+    s.seat = {-0.4f, m + 0.45f, 0.3f};
+    s.eye = {-0.4f, m + 1.05f, 0.2f};
+    s.salon = {0.4f, m + 1.05f, -0.8f};
+    s.lampZFront = 2.31f, s.lampZRear = -2.31f, s.lampY = m + 0.5f;
+    s.engine = Scaled(engine::EngineSettings::Car(), 1.3f);
+    s.maxSpeed = 170;
+    return s;
+}
+
+Style TrolleybusStyle() {
+    Style s;
+    s.wheelRadius = 0.5f;
+    s.halfTrack = 1.05f;
+    s.axles = {3.6f, -2.4f, -3.7f};
+    const float m = s.wheelRadius + 0.12f;
+    s.bodySize = {2.5f, 2.7f, 11.0f};
+    s.bodyCenter = {0, m + 1.45f, 0};
+    s.floorY = m + 0.35f;
+    s.pieces = {
+        {"Floor", {0, m + 0.15f, 0}, {2.5f, 0.3f, 11.0f}, Finish::Hidden},
+        {"Roof", {0, m + 2.75f, 0}, {2.5f, 0.1f, 11.0f}, Finish::Hidden},
+        {"WallLeft", {-1.2f, m + 1.45f, 0}, {0.1f, 2.5f, 11.0f}, Finish::Hidden},
+        {"WallRight", {1.2f, m + 1.45f, 0}, {0.1f, 2.5f, 11.0f}, Finish::Hidden},
+        {"Front", {0, m + 1.45f, 5.45f}, {2.5f, 2.5f, 0.1f}, Finish::Hidden},
+        {"Rear", {0, m + 1.45f, -5.45f}, {2.5f, 2.5f, 0.1f}, Finish::Hidden},
+        {"RoofGear", {0, m + 2.95f, -1.0f}, {1.6f, 0.3f, 2.4f}, Finish::Trim, false},
+        {"Bumper", {0, m + 0.1f, 5.55f}, {2.5f, 0.3f, 0.12f}, Finish::Trim, false},
+    };
+    s.panes = {{{0, m + 1.75f, 5.51f}, {2.3f, 1.3f, 0.04f}},
+               {{-1.26f, m + 1.75f, 0}, {0.04f, 1.0f, 9.8f}},
+               {{1.26f, m + 1.75f, 0}, {0.04f, 1.0f, 9.8f}},
+               {{0, m + 1.85f, -5.51f}, {2.0f, 0.8f, 0.04f}}};
+    // Luggage by the rear bench.
+    s.bedMinZ = -5.0f, s.bedMaxZ = -4.2f, s.bedHalfWidth = 0.8f;
+    s.seat = {-0.6f, m + 0.85f, 4.7f};
+    s.eye = {-0.6f, m + 1.75f, 4.85f};
+    s.salon = {0.5f, m + 1.9f, -2.0f};
+    s.lampZFront = 5.52f, s.lampZRear = -5.52f, s.lampY = m + 0.5f;
+    s.engine = TractionMotor();
+    s.maxSpeed = 70;
+    return s;
+}
+
+Style StyleData(PlayerCarStyle style) {
+    switch (style) {
+        case PlayerCarStyle::Van: return VanStyle();
+        case PlayerCarStyle::BoxTruck: return BoxTruckStyle();
+        case PlayerCarStyle::Flatbed: return FlatbedStyle();
+        case PlayerCarStyle::TractorUnit: return TractorStyle();
+        case PlayerCarStyle::Taxi: return TaxiStyle();
+        case PlayerCarStyle::Trolleybus: return TrolleybusStyle();
+    }
+    return VanStyle();
+}
+
+std::string_view LastPart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Fresh per car, so painting or tinting one car leaves the others alone.
+struct Finishes {
+    MaterialPtr paint = Make("Paint", engine::ShaderKind::Lit, {1, 1, 1, 1});
+    MaterialPtr windows = Make("Windows", engine::ShaderKind::Transparent, {0.08f, 0.1f, 0.14f, 0.3f});
+    MaterialPtr trim = Make("Trim", engine::ShaderKind::Lit, {0.12f, 0.12f, 0.13f, 1});
+    MaterialPtr deck = Make("Deck", engine::ShaderKind::Lit, {0.45f, 0.32f, 0.2f, 1});
+    MaterialPtr cargoBox = Make("CargoBox", engine::ShaderKind::Lit, {0.92f, 0.92f, 0.9f, 1});
+    MaterialPtr chrome = Make("Chrome", engine::ShaderKind::Lit, {0.75f, 0.76f, 0.78f, 1});
+    MaterialPtr sign = Make("TaxiSign", engine::ShaderKind::Emissive, {1.0f, 0.82f, 0.1f, 1});
+    MaterialPtr tyre = Make("Tyre", engine::ShaderKind::Lit, {0.05f, 0.05f, 0.05f, 1});
+    MaterialPtr headlight = Make("Headlight", engine::ShaderKind::Emissive, {1.0f, 0.97f, 0.85f, 1});
+    MaterialPtr brake = Make("BrakeLight", engine::ShaderKind::Emissive, {0.9f, 0.05f, 0.05f, 1});
+    MaterialPtr reverse = Make("ReverseLight", engine::ShaderKind::Emissive, {0.95f, 0.95f, 0.95f, 1});
+    MaterialPtr indicator = Make("Indicator", engine::ShaderKind::Emissive, {1.0f, 0.55f, 0.05f, 1});
+
+    static MaterialPtr Make(const char* name, engine::ShaderKind kind, Color color) {
+        auto m = std::make_shared<engine::Material>(name, kind);
+        m->color = color;
+        if (kind == engine::ShaderKind::Emissive) m->emissionColor = color;
+        return m;
+    }
+    MaterialPtr For(Finish f) const {
+        switch (f) {
+            case Finish::Paint: return paint;
+            case Finish::Trim: return trim;
+            case Finish::Deck: return deck;
+            case Finish::CargoBox: return cargoBox;
+            case Finish::Chrome: return chrome;
+            case Finish::Sign: return sign;
+            case Finish::Hidden: return nullptr;
+        }
+        return nullptr;
+    }
+};
+
+GameObject* Child(GameObject* parent, std::string name, const Vector3& localPosition) {
+    GameObject* o = GameObject::Create(std::move(name));
+    o->transform().SetParent(&parent->transform(), false);
+    o->transform().SetLocalPosition(localPosition);
+    return o;
+}
+
+GameObject* MeshChild(GameObject* parent, std::string name, const Vector3& localPosition, engine::MeshPtr mesh,
+                      const MaterialPtr& material) {
+    GameObject* o = Child(parent, std::move(name), localPosition);
+    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
+    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    return o;
+}
+
+// Slots in rows of two across the bed, spread evenly from front to back.
+void LayOut(GameObject* parent, const char* name, int count, const Style& s) {
+    if (count <= 0) return;
+    const int columns = count >= 2 ? 2 : 1;
+    const int rows = (count + columns - 1) / columns;
+    const float rowSpan = (s.bedMaxZ - s.bedMinZ) / float(rows);
+    for (int i = 0; i < count; ++i) {
+        const int row = i / columns, column = i % columns;
+        const float x = columns == 1 ? 0.0f : (column == 0 ? -0.5f : 0.5f) * s.bedHalfWidth;
+        const float z = s.bedMaxZ - rowSpan * (float(row) + 0.5f);
+        Child(parent, name, {x, s.floorY, z});
+    }
+}
+
+// Lamps spread across the track, so they sit inside the body's corners.
+void AddLamps(GameObject* root, const Style& s, const Finishes& f, float halfWidth) {
+    struct Lamp {
+        engine::VehicleLightType type;
+        const char* name;
+        bool front;
+        float xFactor;  // across the lamp line, signed per side
+        const MaterialPtr* material;
+    };
+    const Lamp lamps[] = {
+        {engine::VehicleLightType::HeadlightLow, "HeadlightLow", true, 0.72f, &f.headlight},
+        {engine::VehicleLightType::HeadlightHigh, "HeadlightHigh", true, 0.5f, &f.headlight},
+        {engine::VehicleLightType::Brake, "BrakeLights", false, 0.78f, &f.brake},
+        {engine::VehicleLightType::Reverse, "ReverseLights", false, 0.55f, &f.reverse},
+        {engine::VehicleLightType::IndicatorLeft, "IndicatorLeft", true, -0.92f, &f.indicator},
+        {engine::VehicleLightType::IndicatorRight, "IndicatorRight", true, 0.92f, &f.indicator},
+    };
+    for (const Lamp& lamp : lamps) {
+        GameObject* group = Child(root, lamp.name, Vector3::zero());
+        group->AddComponent<engine::VehicleLight>()->type = lamp.type;
+        const bool indicator = lamp.type == engine::VehicleLightType::IndicatorLeft ||
+                               lamp.type == engine::VehicleLightType::IndicatorRight;
+        // Indicators blink at both ends of their side; the other lamps come in left-right pairs at one end.
+        std::vector<Vector3> spots;
+        const float y = s.lampY + (lamp.type == engine::VehicleLightType::HeadlightHigh ? 0.15f : 0.0f);
+        if (indicator) {
+            const float x = lamp.xFactor * halfWidth;
+            spots = {{x, y + 0.2f, s.lampZFront}, {x, y + 0.2f, s.lampZRear}};
+        } else {
+            const float z = lamp.front ? s.lampZFront : s.lampZRear;
+            spots = {{-lamp.xFactor * halfWidth, y, z}, {lamp.xFactor * halfWidth, y, z}};
+        }
+        for (const Vector3& at : spots)
+            MeshChild(group, "Lamp", at, engine::Primitives::Box({0.25f, 0.14f, 0.05f}), *lamp.material);
+    }
+}
+
+GameObject* BuildCar(const CarVariant& car, int trailerCount) {
+    const PlayerCarStyle style = StyleFor(car);
+    const Style s = StyleData(style);
+    const Finishes f;
+    const float mount = s.wheelRadius + 0.12f;
+
+    GameObject* root = GameObject::Create(std::string(LastPart(car.CarPref)));
+    root->SetTag("Player");
+    root->SetLayer(GameLayers::Car);
+
+    // Collision: the solid pieces, chassis first, so the car's first box collider is its body.
+    for (const Piece& p : s.pieces) {
+        if (!p.solid) continue;
+        auto* box = root->AddComponent<engine::BoxCollider>();
+        box->SetCenter(p.center);
+        box->SetSize(p.size);
+    }
+    auto* body = root->AddComponent<engine::Rigidbody>();
+    body->SetMass(car.DefaultMass);
+    body->SetCenterOfMass({0, car.Handling.CenterOfMassHeight, 0});
+
+    // The painted shell the damage dents; other painted pieces share its material.
+    GameObject* shell = Child(root, "Body", s.bodyCenter);
+    auto* shellMesh = shell->AddComponent<engine::MeshFilter>();
+    engine::MeshPtr bodyMesh = engine::Primitives::SubdividedBox(s.bodySize, BodySegments);
+    bodyMesh->name = "Body";
+    bodyMesh->MarkDynamic();
+    shellMesh->SetMesh(bodyMesh);
+    shell->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(f.paint);
+
+    GameObject* parts = Child(root, "Parts", Vector3::zero());
+    for (const Piece& p : s.pieces)
+        if (MaterialPtr m = f.For(p.finish)) MeshChild(parts, p.name, p.center, engine::Primitives::Box(p.size), m);
+    GameObject* glass = Child(root, "Windows", Vector3::zero());
+    for (const Pane& pane : s.panes)
+        MeshChild(glass, "Pane", pane.center, engine::Primitives::Box(pane.size), f.windows);
+
+    if (style == PlayerCarStyle::Trolleybus) {
+        // Poles rise from the roof gear and trail back toward the wires.
+        for (float x : {-0.45f, 0.45f}) {
+            GameObject* pole = Child(root, x < 0 ? "TrolleyPoleLeft" : "TrolleyPoleRight", {x, mount + 3.1f, 0.0f});
+            GameObject* rod = MeshChild(pole, "Rod", {0, 1.2f, -2.6f}, engine::Primitives::Cylinder(0.04f, 5.8f, 8),
+                                        f.trim);
+            rod->transform().SetLocalEulerAngles({-65, 0, 0});
+        }
+    }
+
+    // Wheels: the first axle steers, the others drive and take the handbrake.
+    const char* sides[2] = {"L", "R"};
+    for (std::size_t axle = 0; axle < s.axles.size(); ++axle) {
+        const bool front = axle == 0;
+        for (int side = 0; side < 2; ++side) {
+            const std::string name = "Wheel" + std::to_string(axle) + sides[side];
+            GameObject* wheel =
+                Child(root, name, {(side == 0 ? -1.0f : 1.0f) * s.halfTrack, mount, s.axles[axle]});
+            auto* collider = wheel->AddComponent<engine::WheelCollider>();
+            collider->radius = s.wheelRadius;
+            collider->suspensionDistance = 0.2f;
+            collider->suspensionSpring.spring = car.DefaultMass * 30;
+            collider->suspensionSpring.damper = car.DefaultMass * 3.5f;
+            collider->forwardFriction.stiffness = car.Handling.Grip;
+            collider->sidewaysFriction.stiffness = car.Handling.Grip;
+            // The controller poses the model; the tyre inside it lies on its side.
+            GameObject* model = Child(root, name + "Model", wheel->transform().localPosition());
+            GameObject* tyre = MeshChild(model, "Tyre", Vector3::zero(),
+                                         engine::Primitives::Cylinder(s.wheelRadius, 0.3f, 16), f.tyre);
+            tyre->transform().SetLocalEulerAngles({0, 0, 90});
+            auto* marker = wheel->AddComponent<engine::VehicleWheel>();
+            marker->front = marker->steer = front;
+            marker->drive = marker->handbrake = !front;
+            marker->model = &model->transform();
+        }
+    }
+
+    AddLamps(root, s, f, s.halfTrack);
+    Child(root, "brakeIndicatorZone", {0, mount, s.lampZFront + 3.0f});
+
+    GameObject* stuff = Child(root, "CarStuff", Vector3::zero());
+    GameObject* cameras = Child(stuff, "Cameras", Vector3::zero());
+    Child(cameras, "pivotFotMainCame", {0, 1.0f, 0});
+    Child(cameras, "pivotFotInsideCam", s.eye);
+    Child(cameras, "pivotFotSalonCam", s.salon);
+    GameObject* seat = Child(root, "DriverSpawnPotion", s.seat);
+
+    GameObject* loads = Child(root, "LoadPoints", Vector3::zero());
+    LayOut(loads, "SmallSpawnPoint", car.SmallLoadPoints, s);
+    LayOut(loads, "BigSpawnPoint", car.BigLoadPoints, s);
+
+    // Shown by the tutorial to keep the first load on the bed.
+    GameObject* guard = MeshChild(root, "CargoProtector", {0, s.floorY + 0.5f, s.bedMinZ - 0.05f},
+                                  engine::Primitives::Box({2 * s.bedHalfWidth + 0.2f, 1.0f, 0.06f}), f.chrome);
+    guard->SetActive(false);
+
+    auto* controller = root->AddComponent<engine::VehicleController>();
+    controller->engine = s.engine;
+    controller->engine.brakeTorque = car.Handling.BrakeTorque;
+    controller->steerAngle = car.Handling.SteerAngle;
+    controller->maxspeed = s.maxSpeed;
+
+    // The record wakes after the parts it points at exist.
+    auto* record = root->AddComponent<CarCustomizator>();
+    record->CarName = car.CarName;
+    record->DriverSpawnPotion = &seat->transform();
+    record->MatForSwitchColor = {f.paint};
+    record->Windows = f.windows;
+    record->DefaultMass = car.DefaultMass;
+    record->Tonazh = car.Tonazh;
+    record->Durability = car.Durability;
+    record->CanHaveTrailer = car.CanHaveTrailer;
+    record->CargoProtector = guard;
+    if (style == PlayerCarStyle::TractorUnit || car.CanHaveTrailer) {
+        // The fifth wheel; trailer n couples at anchor n (0 is never a trailer but keeps the indices aligned).
+        const float hitchZ = (s.axles[1] + s.axles.back()) * 0.5f;
+        GameObject* hitch = MeshChild(root, "Hitch", {0, mount + 0.45f, hitchZ},
+                                      engine::Primitives::Cylinder(0.6f, 0.12f, 16), f.chrome);
+        for (int n = 0; n <= std::max(0, trailerCount); ++n)
+            record->TrailerSpawnPotion.push_back(
+                &Child(hitch, "TrailerSpawnPotion" + std::to_string(n), {0, 0.06f, 0})->transform());
+    }
+    return root;
+}
+
+}  // namespace
+
+PlayerCarStyle StyleFor(const CarVariant& car) {
+    struct Known {
+        std::string_view name;
+        PlayerCarStyle style;
+    };
+    static constexpr Known known[] = {
+        {"Van", PlayerCarStyle::Van},     {"BoxTruck", PlayerCarStyle::BoxTruck},
+        {"Flatbed", PlayerCarStyle::Flatbed}, {"TractorUnit", PlayerCarStyle::TractorUnit},
+        {"Taxi", PlayerCarStyle::Taxi},   {"Trolleybus", PlayerCarStyle::Trolleybus},
+    };
+    const std::string_view name = LastPart(car.CarPref);
+    for (const Known& k : known)
+        if (k.name == name) return k.style;
+    if (car.TrolleyPoles) return PlayerCarStyle::Trolleybus;
+    if (car.CanHaveTrailer) return PlayerCarStyle::TractorUnit;
+    if (car.Taxi) return PlayerCarStyle::Taxi;
+    if (car.BigLoadPoints > 2) return PlayerCarStyle::Flatbed;
+    if (car.BigLoadPoints > 0) return PlayerCarStyle::BoxTruck;
+    return PlayerCarStyle::Van;
+}
+
+engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount) {
+    return {car.CarPref, [car, trailerCount] { return BuildCar(car, trailerCount); }};
+}
+
+void RegisterPlayerCars(const Catalogs& catalogs) {
+    const int trailerCount = int(catalogs.Trailers.size());
+    for (const CarVariant& car : catalogs.PlayerCarI.PlayerCar)
+        Templates::Register(PlayerCarTemplate(car, trailerCount));
+}
+
+}  // namespace citydrive

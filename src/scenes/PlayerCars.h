@@ -1,0 +1,24 @@
+#pragma once
+// The player's cars, built from boxes and cylinders: one template per catalogue car, named by its CarPref. The
+// body style comes from the template name ("Cars/Van", "Cars/BoxTruck", "Cars/Flatbed", "Cars/TractorUnit",
+// "Cars/Taxi", "Cars/Trolleybus"); a name the game does not know takes the style that fits what the car carries
+// (trailer hitch, trolley poles, taxi, big load points).
+#include <string_view>
+
+#include "core/Catalogs.h"
+#include "platform/core/Engine.h"
+
+namespace citydrive {
+
+enum class PlayerCarStyle { Van, BoxTruck, Flatbed, TractorUnit, Taxi, Trolleybus };
+
+PlayerCarStyle StyleFor(const CarVariant& car);
+
+// The car's template: its mass, handling, load points and trailer anchors come from `car`; a tractor unit gets
+// one trailer anchor per trailer number, 0 to trailerCount.
+engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount);
+
+// Registers the template of every catalogue car under its CarPref.
+void RegisterPlayerCars(const Catalogs& catalogs);
+
+}  // namespace citydrive

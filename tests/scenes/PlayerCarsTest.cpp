@@ -1,0 +1,217 @@
+// The six player car templates from the shipped catalog: what the other systems find on them, and that each one
+// drives, stays upright and stops on the flat.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../platform/vehicle/VehicleFixture.h"
+#include "core/Infos.h"
+#include "core/SavedKeys.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
+#include "scenes/PlayerCars.h"
+#include "scenes/Templates.h"
+#include "vehicle/CarCustomizator.h"
+
+namespace citydrive {
+namespace {
+
+using namespace engine;
+
+std::shared_ptr<Catalogs> ShippedCatalogs() {
+    static std::shared_ptr<Catalogs> catalogs = [] {
+        std::string error;
+        auto loaded = Catalogs::Load(std::filesystem::path(GAME_DATA_DIR) / Catalogs::FileName, error);
+        EXPECT_TRUE(loaded) << error;
+        return loaded ? std::make_shared<Catalogs>(std::move(*loaded)) : nullptr;
+    }();
+    return catalogs;
+}
+
+class PlayerCars : public vehicletest::VehicleTest, public ::testing::WithParamInterface<int> {
+protected:
+    PlayerCars() {
+        Infos::SetAsset(ShippedCatalogs());
+        Templates::RegisterAll();
+    }
+    ~PlayerCars() override { Infos::SetAsset(nullptr); }
+
+    const CarVariant& Variant() const { return ShippedCatalogs()->PlayerCarI.PlayerCar[std::size_t(GetParam())]; }
+
+    GameObject* Spawn(const Vector3& at = {0, 0, 0}) {
+        const Template* t = Templates::Find(Variant().CarPref);
+        EXPECT_NE(t, nullptr) << Variant().CarPref;
+        return t ? engine.Instantiate(*t, at, Quaternion::identity()) : nullptr;
+    }
+};
+
+int CountNamed(const Transform& parent, const std::string& name) {
+    return int(std::count_if(parent.children().begin(), parent.children().end(),
+                             [&](const Transform* t) { return t->gameObject().name == name; }));
+}
+
+TEST_P(PlayerCars, CarryWhatTheGameLooksForOnThePlayersCar) {
+    const CarVariant& car = Variant();
+    SCOPED_TRACE(car.CarPref);
+    GameObject* root = Spawn();
+    ASSERT_NE(root, nullptr);
+    Steps(2);
+    Transform& t = root->transform();
+
+    EXPECT_EQ(root->tag(), "Player");
+    ASSERT_NE(root->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_FLOAT_EQ(root->GetComponent<Rigidbody>()->mass(), car.DefaultMass);
+    EXPECT_NE(root->GetComponent<BoxCollider>(), nullptr);
+
+    auto* controller = root->GetComponent<VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    const auto& wheels = controller->wheels();
+    const bool six = car.CarPref == "Cars/Flatbed" || car.CarPref == "Cars/TractorUnit" ||
+                     car.CarPref == "Cars/Trolleybus";
+    EXPECT_EQ(wheels.size(), six ? 6u : 4u);
+    for (const VehicleWheelSlot& w : wheels) {
+        EXPECT_TRUE(w.model) << w.transform->gameObject().name;
+        EXPECT_NE(w.collider->GetComponent<VehicleWheel>(), nullptr);
+        EXPECT_TRUE(w.collider->isGrounded());
+        EXPECT_FLOAT_EQ(w.collider->sidewaysFriction.stiffness, car.Handling.Grip);
+    }
+    EXPECT_EQ(std::count_if(wheels.begin(), wheels.end(), [](const VehicleWheelSlot& w) { return w.steer; }), 2);
+    EXPECT_FLOAT_EQ(controller->steerAngle, car.Handling.SteerAngle);
+    EXPECT_FLOAT_EQ(controller->engine.brakeTorque, car.Handling.BrakeTorque);
+    std::set<VehicleLightType> lamps;
+    for (VehicleLight* l : root->GetComponentsInChildren<VehicleLight>(true)) lamps.insert(l->type);
+    EXPECT_EQ(lamps.size(), 6u);
+    EXPECT_TRUE(controller->brakeIndicatorZone);
+
+    Transform* main = t.Find("CarStuff/Cameras/pivotFotMainCame");
+    Transform* inside = t.Find("CarStuff/Cameras/pivotFotInsideCam");
+    Transform* salon = t.Find("CarStuff/Cameras/pivotFotSalonCam");
+    ASSERT_TRUE(main && inside && salon);
+    EXPECT_NEAR(main->localPosition().y, 1.0f, 0.3f);
+    EXPECT_NEAR(main->localPosition().z, 0.0f, 0.5f);
+    EXPECT_GT(inside->localPosition().z, 0.0f) << "the driver sits ahead of the middle";
+    EXPECT_GT(Vector3::Dot(inside->forward(), t.forward()), 0.99f);
+
+    auto* record = root->GetComponent<CarCustomizator>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->CarName, car.CarName);
+    EXPECT_EQ(record->DriverSpawnPotion.get(), t.Find("DriverSpawnPotion"));
+    EXPECT_EQ(record->CanHaveTrailer, car.CanHaveTrailer);
+    EXPECT_EQ(record->TrailerSpawnPotion.size(),
+              car.CanHaveTrailer ? ShippedCatalogs()->Trailers.size() + 1 : 0u);
+    EXPECT_TRUE(record->CargoProtector);
+    EXPECT_FLOAT_EQ(record->Tonazh, car.Tonazh);
+
+    // Load points sit on the car's floor, inside its footprint.
+    Transform* loads = t.Find("LoadPoints");
+    ASSERT_NE(loads, nullptr);
+    EXPECT_EQ(CountNamed(*loads, "SmallSpawnPoint"), car.SmallLoadPoints);
+    EXPECT_EQ(CountNamed(*loads, "BigSpawnPoint"), car.BigLoadPoints);
+    const Bounds footprint = root->GetComponent<BoxCollider>()->bounds();
+    for (Transform* p : loads->children()) {
+        EXPECT_LT(std::fabs(p->position().x), footprint.extents.x);
+        EXPECT_LT(std::fabs(p->position().z), footprint.extents.z);
+    }
+
+    // The dentable body wears the paint; every pane shares the tinted window material.
+    Transform* body = t.Find("Body");
+    ASSERT_NE(body, nullptr);
+    const int vertices = body->gameObject().GetComponent<MeshFilter>()->sharedMesh()->vertexCount();
+    EXPECT_GE(vertices, 200);
+    EXPECT_LE(vertices, 600);
+    ASSERT_EQ(record->MatForSwitchColor.size(), 1u);
+    EXPECT_EQ(body->gameObject().GetComponent<MeshRenderer>()->sharedMaterial(), record->MatForSwitchColor[0]);
+    EXPECT_EQ(record->MatForSwitchColor[0]->color, Color(0.56f, 0.56f, 0.56f, 1.0f));
+    Transform* windows = t.Find("Windows");
+    ASSERT_NE(windows, nullptr);
+    ASSERT_GE(windows->childCount(), 3);
+    for (Transform* pane : windows->children())
+        EXPECT_EQ(pane->gameObject().GetComponent<MeshRenderer>()->sharedMaterial(), record->Windows);
+    EXPECT_FLOAT_EQ(record->Windows->color.a, ShippedCatalogs()->PlayerCarI.DefaultTintedAlpha);
+
+    EXPECT_EQ(t.Find("TrolleyPoleLeft") != nullptr, car.TrolleyPoles);
+    EXPECT_EQ(t.Find("Parts/TaxiSign") != nullptr, car.CarPref == "Cars/Taxi");
+}
+
+TEST_P(PlayerCars, DrivesForwardUprightAndStopsOnTheBrakes) {
+    SCOPED_TRACE(Variant().CarPref);
+    GameObject* root = Spawn({0, 0, -400});
+    ASSERT_NE(root, nullptr);
+    Steps(25);
+    vehicletest::Car car{root, root->GetComponent<VehicleController>(), nullptr, root->GetComponent<Rigidbody>()};
+    const Vector3 start = car.position();
+
+    float lowestUp = 1;
+    Drive(car, 1);
+    for (int i = 0; i < 200; ++i) {
+        Steps(1);
+        lowestUp = std::min(lowestUp, root->transform().up().y);
+    }
+    const Vector3 moved = car.position() - start;
+    EXPECT_GT(moved.z, 10.0f);
+    EXPECT_LT(std::fabs(moved.x), 0.5f);
+    EXPECT_GT(car.controller->speed, 15.0f);
+
+    Drive(car, 0, 1);
+    const float stopTime = StepUntil(12, [&] {
+        lowestUp = std::min(lowestUp, root->transform().up().y);
+        return car.controller->speed < 0.5f;
+    });
+    EXPECT_LT(stopTime, 12.0f);
+    EXPECT_GT(lowestUp, 0.95f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, PlayerCars, ::testing::Range(0, 6), [](const auto& info) {
+    const std::string& pref = ShippedCatalogs()->PlayerCarI.PlayerCar[std::size_t(info.param)].CarPref;
+    return pref.substr(pref.rfind('/') + 1);
+});
+
+TEST(PlayerCarTemplates, EveryCatalogueCarGetsItsOwnBodyStyle) {
+    std::set<PlayerCarStyle> styles;
+    for (const CarVariant& car : ShippedCatalogs()->PlayerCarI.PlayerCar) styles.insert(StyleFor(car));
+    EXPECT_EQ(styles.size(), 6u);
+
+    // A car the game does not know by name is styled by what it carries.
+    struct Case {
+        CarVariant car;
+        PlayerCarStyle style;
+    };
+    auto with = [](auto set) {
+        CarVariant c;
+        c.CarPref = "Cars/Prototype";
+        set(c);
+        return c;
+    };
+    const Case cases[] = {
+        {with([](CarVariant& c) { c.TrolleyPoles = c.Taxi = true; }), PlayerCarStyle::Trolleybus},
+        {with([](CarVariant& c) { c.CanHaveTrailer = true; }), PlayerCarStyle::TractorUnit},
+        {with([](CarVariant& c) { c.Taxi = true; }), PlayerCarStyle::Taxi},
+        {with([](CarVariant& c) { c.BigLoadPoints = 6; }), PlayerCarStyle::Flatbed},
+        {with([](CarVariant& c) { c.BigLoadPoints = 2; }), PlayerCarStyle::BoxTruck},
+        {with([](CarVariant&) {}), PlayerCarStyle::Van},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StyleFor(c.car), c.style);
+}
+
+TEST(PlayerCarTemplates, RegistersEveryCarUnderItsTemplateNameAndLogsAMiss) {
+    Debug::SetEcho(false);
+    Infos::SetAsset(ShippedCatalogs());
+    Templates::RegisterAll();
+    Templates::RegisterAll();
+    const std::vector<std::string> names = Templates::Names();
+    for (const CarVariant& car : ShippedCatalogs()->PlayerCarI.PlayerCar)
+        EXPECT_EQ(std::count(names.begin(), names.end(), car.CarPref), 1) << car.CarPref;
+
+    LogCapture log;
+    EXPECT_EQ(Templates::Find("Cars/Hovercraft"), nullptr);
+    EXPECT_TRUE(log.Contains("Cars/Hovercraft"));
+    Infos::SetAsset(nullptr);
+    Debug::SetEcho(true);
+}
+
+}  // namespace
+}  // namespace citydrive
