@@ -21,16 +21,22 @@
 #include "app/TestScene.h"
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/Window.h"
+#include "core/CoreClasses.h"
+#include "core/Infos.h"
 #include "core/SecurePrefs.h"
+#include "core/StartGenerate.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Application.h"
 #include "platform/text/Culture.h"
 #include "platform/text/Format.h"
 #include "platform/text/Language.h"
+#include "platform/vehicle/VehicleController.h"
 #include "scenes/GameScenes.h"
+#include "scenes/Templates.h"
 
 namespace citydrive {
 namespace {
@@ -80,6 +86,24 @@ void RunPaced(engine::Engine& engine) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// The runner reaches the player's car through the city's rig; without a rig or a car there is none.
+void InstallPlayerHooks() {
+    RunnerHooks& hooks = RunnerHooks::Current();
+    hooks.player = []() -> engine::Transform* {
+        StartGenerate* rig = StartGenerate::Instance.get();
+        engine::GameObject* car = rig ? rig->PlayerCar.get() : nullptr;
+        return car ? &car->transform() : nullptr;
+    };
+    hooks.playerSpeedKmh = [] {
+        StartGenerate* rig = StartGenerate::Instance.get();
+        engine::VehicleController* controller = rig ? rig->playerCarController.get() : nullptr;
+        return controller ? controller->speed : 0.0f;
+    };
+    hooks.teleport = [](const engine::Vector3& position, std::optional<float> yaw) {
+        if (StartGenerate* rig = StartGenerate::Instance.get()) rig->TeleportPlayer(position, yaw);
+    };
+}
+
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -119,6 +143,13 @@ int RunApp(int argc, char** argv) {
     if (!options.seed)
         std::cerr << "citydrive: random seed " << engine::ToInvariant(seed) << " (--seed "
                   << engine::ToInvariant(seed) << " repeats this run)\n";
+
+    // Classes by name for scripts and bindings, then the catalogs the car templates are made from.
+    RegisterCoreClasses();
+    engine::ClassRegistry::Of<StartGenerate>();
+    Infos::LoadAsset(paths.data);
+    Templates::RegisterAll();
+    InstallPlayerHooks();
 
     // The menu and garage are stand-ins for now. Without a preference file (the demo) there is no folder to cache
     // the city's navigation mesh in, so it is built each time.

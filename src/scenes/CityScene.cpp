@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Infos.h"
+#include "core/LocalizationLanguage.h"
+#include "core/MoneyLabelControl.h"
+#include "core/SmoothFollow.h"
+#include "core/StartGenerate.h"
+#include "driver/Rider_Parameters.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -24,8 +30,14 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
 #include "scenes/CityData.h"
+#include "scenes/CityHud.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PlayerCars.h"
+#include "vehicle/DamageRig.h"
+#include "vehicle/FuelRig.h"
 
 namespace citydrive {
 
@@ -193,17 +205,77 @@ void BuildLighting(const CityData& city) {
     settings.nightBlend = 0.0f;
 }
 
-void BuildCamera(const CityData& city) {
-    GameObject* cameraObject = GameObject::Create("Main Camera");
+// The main camera starts behind station 0's spawn, where the follow camera takes over once the car exists.
+SmoothFollow* BuildMainCamera(const CityData& city) {
+    GameObject* cameraObject = GameObject::Create("MainCamera");
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->farClipPlane = 1200.0f;
-    CityPose target = city.stations.empty() ? CityPose{} : city.stations.front().spawn;
-    Quaternion facing = Quaternion::Euler(0.0f, target.yaw, 0.0f);
-    // Out over the street the spawn faces, so the station's own building does not stand in the way.
-    Vector3 ahead = facing * Vector3::forward() * 38.0f;
-    cameraObject->transform().SetPosition(target.position + ahead + Vector3{0.0f, 22.0f, 0.0f});
-    cameraObject->transform().LookAt(target.position);
+    CityPose spawn = city.stations.empty() ? CityPose{} : city.stations.front().spawn;
+    Quaternion facing = Quaternion::Euler(0.0f, spawn.yaw, 0.0f);
+    cameraObject->transform().SetPositionAndRotation(spawn.position - facing * Vector3::forward() * 7.0f +
+                                                         Vector3{0.0f, 2.9f, 0.0f},
+                                                     facing);
+    return cameraObject->AddComponent<SmoothFollow>();
+}
+
+// One spawn transform per cargo station, in station order, for the start to pick from and switch off.
+std::vector<Ref<Transform>> BuildStationSpawns(const CityData& city) {
+    Transform* root = &MakeRoot("Stations")->transform();
+    std::vector<Ref<Transform>> spawns;
+    for (const CityStation& station : city.stations) {
+        GameObject* node = MakeRoot(station.name, root);
+        GameObject* spawn = MakeRoot("SpawnPotion", &node->transform());
+        PlacePose(spawn, station.spawn);
+        spawns.emplace_back(&spawn->transform());
+    }
+    return spawns;
+}
+
+// The scene's controllers: the catalogs (kept across scenes), the taxi tariffs, the language, the driver's
+// meters, the money display and the player's rig with its HUD.
+StartGenerate& BuildControllers(const CityData& city, const ScenePaths& paths) {
+    // Loaded here as well, so the city works when it is the first scene entered.
+    Infos::LoadAsset(paths.dataFolder);
+    GameObject::Create("Infos")->AddComponent<Infos>();
+
+    GameObject* manager = GameObject::Create("GameManager");
+    manager->AddComponent<GameInfo>();
+    auto* language = manager->AddComponent<LocalizationLanguage>();
+    language->langs = {Language::English, Language::Russian};
+    if (!language->LoadText(paths.dataFolder)) Debug::LogError("City: " + language->textError);
+    auto* meters = manager->AddComponent<Rider_Parameters>();
+
+    auto* rig = GameObject::Create("StartGenerate")->AddComponent<StartGenerate>();
+    rig->followCamera = BuildMainCamera(city);
+    rig->stationSpawns = BuildStationSpawns(city);
+    rig->navLine = GameObject::Create("NavLine");
+    rig->radarCam = GameObject::Create("RadarCamera");
+
+    CityHud hud = BuildCityHud(*rig);
+    meters->reputation_Slider = hud.karma;
+    if (Label* money = hud.money.get()) {
+        auto* display = money->gameObject().AddComponent<MoneyLabelControl>();
+        display->showUiLabMoney = false;
+        display->MoneyLabel = money;
+    }
+    return *rig;
+}
+
+// Filling and repair points on their zones, water that puts the car back at its station, and the one-time reset of
+// every car's saved body after the models change.
+void BuildServices(Transform& cityRoot, const StartGenerate& rig) {
+    BuildServicePoints(*Engine::Current());
+    BuildWaterInCity(cityRoot, rig.stationSpawns);
+    std::vector<std::string> keys;
+    std::vector<MeshPtr> bodies;
+    if (std::shared_ptr<Catalogs> catalogs = Infos::Asset()) {
+        for (const CarVariant& car : catalogs->PlayerCarI.PlayerCar) {
+            keys.push_back(FuelKeyFor(car));
+            bodies.push_back(IntactBodyMesh(car));
+        }
+    }
+    BuildBodyReset(std::move(keys), std::move(bodies));
 }
 
 struct StaticWorld {
@@ -390,8 +462,9 @@ void BuildCityScene(const ScenePaths& paths) {
     BuildZones(city, placed);
     BuildWaypoints(city);
     BuildLighting(city);
-    BuildCamera(city);
     BuildNavMesh(world, paths);
+    StartGenerate& rig = BuildControllers(city, paths);
+    BuildServices(*cityRoot, rig);
 }
 
 }  // namespace citydrive

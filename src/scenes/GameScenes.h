@@ -1,5 +1,5 @@
 #pragma once
-// The game's own scene builders: the splash (0) and the city's static world (3).
+// The game's own scene builders: the splash (0) and the city (3): its static world, controllers, rig and HUD.
 #include <filesystem>
 
 #include "platform/core/Component.h"
@@ -14,7 +14,7 @@ inline constexpr float SplashSeconds = 3.0f;
 inline constexpr const char* StudioName = "Northlight Games";
 
 struct ScenePaths {
-    std::filesystem::path dataFolder;    // holds city.json
+    std::filesystem::path dataFolder;    // holds city.json, the catalogs and the localisation file
     std::filesystem::path navMeshCache;  // the city's navigation mesh, rebuilt when stale
 };
 

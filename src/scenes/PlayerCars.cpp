@@ -17,7 +17,10 @@
 #include "platform/vehicle/VehicleLight.h"
 #include "platform/vehicle/VehicleWheel.h"
 #include "scenes/Templates.h"
+#include "jobs/JobRig.h"
 #include "vehicle/CarCustomizator.h"
+#include "vehicle/DamageRig.h"
+#include "vehicle/FuelRig.h"
 
 namespace citydrive {
 namespace {
@@ -516,6 +519,10 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount) {
             record->TrailerSpawnPotion.push_back(
                 &Child(hitch, "TrailerSpawnPotion" + std::to_string(n), {0, 0.06f, 0})->transform());
     }
+    // What the car does on the job: fuel and service, dents and contacts, job points and the guidance line.
+    AttachFuelToPlayerCar(*root, FuelKeyFor(car));
+    AttachDamageToPlayerCar(*root);
+    AttachJobsToPlayerCar(*root);
     return root;
 }
 
@@ -540,6 +547,14 @@ PlayerCarStyle StyleFor(const CarVariant& car) {
     if (car.BigLoadPoints > 2) return PlayerCarStyle::Flatbed;
     if (car.BigLoadPoints > 0) return PlayerCarStyle::BoxTruck;
     return PlayerCarStyle::Van;
+}
+
+std::string FuelKeyFor(const CarVariant& car) { return "Fuel_" + car.CarName; }
+
+engine::MeshPtr IntactBodyMesh(const CarVariant& car) {
+    engine::MeshPtr mesh = engine::Primitives::SubdividedBox(StyleData(StyleFor(car)).bodySize, BodySegments);
+    mesh->name = "Body";
+    return mesh;
 }
 
 engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount) {

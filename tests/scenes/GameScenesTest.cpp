@@ -184,7 +184,13 @@ TEST_F(CityScene, NavMeshReachesEveryWaypointAndIsCached) {
 }
 
 TEST_F(CityScene, StaticMeshesAreCombinedIntoAFewRenderers) {
-    int renderers = CountWhere([](const GameObject& o) { return o.GetComponent<MeshRenderer>() != nullptr; });
+    // The static world only: cars, markers and HUD come and go with play.
+    int renderers = CountWhere([](const GameObject& o) {
+        const Transform* root = &o.transform();
+        while (root->parent()) root = root->parent();
+        const std::string& top = root->gameObject().name;
+        return o.GetComponent<MeshRenderer>() != nullptr && (top == "City" || top == "Crossroads");
+    });
     std::size_t lights = 0;
     for (const CityCrossroad& c : city->crossroads) lights += c.lights.size();
     // The halos stay separate for the light controller; everything static shares a handful of meshes.

@@ -1,0 +1,225 @@
+#include "scenes/CityHud.h"
+
+#include <string>
+
+#include "core/LocalizedUILabel.h"
+#include "core/StartGenerate.h"
+#include "jobs/BusController.h"
+#include "jobs/JobRig.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/Sprite.h"
+
+namespace citydrive {
+
+using namespace engine;
+
+namespace {
+
+const Color PanelColor{0.06f, 0.08f, 0.11f, 0.72f};
+const Color GaugeFace{0.10f, 0.12f, 0.16f, 0.85f};
+const Color NeedleColor{1.0f, 0.42f, 0.18f, 1.0f};
+
+// Standstill angles of the needles, as the dashboard sets them with nothing on the clock.
+constexpr float SpeedNeedleRest = 141.0f;
+constexpr float RpmNeedleRest = 145.0f;
+
+struct Place {
+    Vector2 anchor;
+    Vector2 pivot;
+    Vector2 position;
+    Vector2 size;
+};
+
+template <class W>
+W* Add(const std::string& name, GameObject* parent, const Place& place) {
+    GameObject* object = GameObject::Create(name);
+    object->transform().SetParent(&parent->transform(), false);
+    W* widget = object->AddComponent<W>();
+    widget->anchorMin = widget->anchorMax = place.anchor;
+    widget->pivot = place.pivot;
+    widget->anchoredPosition = place.position;
+    widget->sizeDelta = place.size;
+    return widget;
+}
+
+// A plain rectangle that pointers pass through, so the HUD never swallows a touch meant for the controls.
+Widget* Panel(const std::string& name, GameObject* parent, const Place& place, Color color = PanelColor) {
+    Widget* panel = Add<Widget>(name, parent, place);
+    panel->color = color;
+    panel->raycastTarget = false;
+    return panel;
+}
+
+// A label filling its parent's rectangle.
+Label* Text(const std::string& name, GameObject* parent, const std::string& text, int fontSize, TextAnchor alignment,
+            Color color = Color::white()) {
+    Label* label = Add<Label>(name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {}});
+    label->anchorMin = Vector2::zero();
+    label->anchorMax = Vector2::one();
+    label->sizeDelta = Vector2::zero();
+    label->SetText(text);
+    label->fontSize = fontSize;
+    label->alignment = alignment;
+    label->color = color;
+    return label;
+}
+
+Sprite* Needle(const std::string& name, GameObject* gauge, float restAngle) {
+    Sprite* needle = Add<Sprite>(name, gauge, {{0.5f, 0.5f}, {0.5f, 0.0f}, {}, {5.0f, 52.0f}});
+    needle->color = NeedleColor;
+    needle->raycastTarget = false;
+    // The dashboard turns the transform about its depth axis; the sprite draws the same angle.
+    needle->transform().SetLocalEulerAngles({0.0f, 0.0f, restAngle});
+    needle->rotation = restAngle;
+    return needle;
+}
+
+GameObject* Gauge(const std::string& name, GameObject* dashboard, float x, const std::string& unit) {
+    Widget* face = Panel(name, dashboard, {{0.0f, 0.5f}, {0.5f, 0.5f}, {x, 0.0f}, {128.0f, 128.0f}}, GaugeFace);
+    GameObject* unitRow = &Panel(name + "Unit", &face->gameObject(),
+                                 {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, {120.0f, 22.0f}}, Color::clear())
+                               ->gameObject();
+    Text("Caption", unitRow, unit, 16, TextAnchor::MiddleCenter, {0.7f, 0.74f, 0.8f, 1.0f});
+    return &face->gameObject();
+}
+
+void BuildTopBar(GameObject* canvas, CityHud& hud) {
+    // Money, top right.
+    GameObject* moneyPanel =
+        &Panel("MoneyPanel", canvas, {{1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -16.0f}, {236.0f, 54.0f}})->gameObject();
+    const Color moneyColor{0.55f, 0.95f, 0.45f, 1.0f};
+    Text("MoneySign", moneyPanel, "$", 30, TextAnchor::MiddleLeft, moneyColor)->sizeDelta = {-24.0f, 0.0f};
+    Label* money = Text("MoneyLabel", moneyPanel, "", 30, TextAnchor::MiddleRight, moneyColor);
+    money->sizeDelta = {-28.0f, 0.0f};
+    hud.money = money;
+
+    // Karma, top centre: the caption is a localisation key, translated when the label starts.
+    GameObject* karmaPanel =
+        &Panel("KarmaPanel", canvas, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -16.0f}, {380.0f, 62.0f}})->gameObject();
+    GameObject* captionRow = &Panel("KarmaCaption", karmaPanel,
+                                    {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -4.0f}, {360.0f, 26.0f}}, Color::clear())
+                                  ->gameObject();
+    Text("Caption", captionRow, "Meter_Karma", 20, TextAnchor::MiddleCenter)
+        ->gameObject()
+        .AddComponent<LocalizedUILabel>();
+    ProgressBar* karma =
+        Add<ProgressBar>("KarmaBar", karmaPanel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {348.0f, 16.0f}});
+    karma->color = {0.36f, 0.72f, 1.0f, 1.0f};
+    karma->SetValueWithoutNotify(0.5f);
+    hud.karma = karma;
+}
+
+void BuildCameraButton(GameObject* canvas, StartGenerate& rig, CityHud& hud) {
+    Button* button =
+        Add<Button>("CameraButton", canvas, {{1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -82.0f}, {84.0f, 84.0f}});
+    button->normalColor = {0.16f, 0.42f, 0.78f, 0.9f};
+    button->pressedColor = {0.10f, 0.28f, 0.56f, 0.9f};
+    button->color = button->normalColor;
+    // A camera drawn from two shapes: the body and its lens.
+    GameObject* face = &button->gameObject();
+    Sprite* body = Add<Sprite>("Icon", face, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -2.0f}, {44.0f, 28.0f}});
+    body->color = Color::white();
+    body->raycastTarget = false;
+    Sprite* viewfinder =
+        Add<Sprite>("Viewfinder", face, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-8.0f, 15.0f}, {14.0f, 6.0f}});
+    viewfinder->color = Color::white();
+    viewfinder->raycastTarget = false;
+    Sprite* lens = Add<Sprite>("Lens", &body->gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {16.0f, 16.0f}});
+    lens->color = button->normalColor;
+    lens->raycastTarget = false;
+    button->onClick.AddBinding(&rig, "ChangeCamera", Value(false));
+    hud.cameraButton = button;
+}
+
+void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
+    GameObject* dashboard =
+        &Panel("Dashboard", canvas, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {420.0f, 148.0f}})->gameObject();
+
+    GameObject* speedometer = Gauge("Speedometer", dashboard, 76.0f, "km/h");
+    // The numbers sit above the hub, clear of the needles at rest.
+    Label* speed = Text("labSpeed", speedometer, "0", 30, TextAnchor::MiddleCenter);
+    speed->anchorMin = {0.0f, 0.55f};
+    speed->sizeDelta = {0.0f, -12.0f};
+    rig.labSpeed = speed;
+    rig.arrowSpeed = &Needle("arrowSpeed", speedometer, SpeedNeedleRest)->transform();
+
+    GameObject* tachometer = Gauge("Tachometer", dashboard, 212.0f, "rpm");
+    Label* rpm = Text("labRPM", tachometer, "0", 26, TextAnchor::MiddleCenter);
+    rpm->anchorMin = {0.0f, 0.55f};
+    rpm->sizeDelta = {0.0f, -12.0f};
+    rig.labRPM = rpm;
+    rig.arrowRPM = &Needle("arrowRPM", tachometer, RpmNeedleRest)->transform();
+
+    GameObject* gearBox =
+        &Panel("Gear", dashboard, {{0.0f, 0.5f}, {0.5f, 0.5f}, {306.0f, 22.0f}, {52.0f, 60.0f}}, GaugeFace)
+             ->gameObject();
+    rig.labGear = Text("labGear", gearBox, "N", 36, TextAnchor::MiddleCenter);
+
+    // Fuel: the needle sweeps a short scale; the lamp beside it changes colour as the tank runs low.
+    GameObject* fuel =
+        &Panel("Fuel", dashboard, {{0.0f, 0.5f}, {0.5f, 0.5f}, {376.0f, 0.0f}, {70.0f, 128.0f}}, GaugeFace)
+             ->gameObject();
+    Sprite* lamp = Add<Sprite>("sprite_gasoline", fuel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {30.0f, 30.0f}});
+    lamp->color = Color::white();
+    lamp->raycastTarget = false;
+    rig.sprite_gasoline = lamp;
+    Sprite* fuelNeedle = Add<Sprite>("benzArrow", fuel, {{0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {4.0f, 44.0f}});
+    fuelNeedle->color = NeedleColor;
+    fuelNeedle->raycastTarget = false;
+    rig.benzArrow = &fuelNeedle->transform();
+
+    // Damage alarm, shown only once the car is wrecked.
+    Sprite* alarm = Add<Sprite>("alarmIcon", dashboard, {{0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 8.0f}, {40.0f, 40.0f}});
+    alarm->color = {0.92f, 0.16f, 0.12f, 1.0f};
+    alarm->raycastTarget = false;
+    alarm->gameObject().SetActive(false);
+    rig.alarmIcon = &alarm->gameObject();
+}
+
+void BuildPopups(GameObject* canvas, StartGenerate& rig) {
+    // The charge pop-up under the karma bar, shown while a charge fades in and out.
+    Sprite* charge = Add<Sprite>("sprShtrafi", canvas, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {380.0f, 86.0f}});
+    charge->color = {0.72f, 0.12f, 0.10f, 0.9f};
+    charge->raycastTarget = false;
+    rig.sprShtrafi = &charge->gameObject();
+    rig.uisprShtrafi = charge;
+    Label* kind = Text("labTypeShtraf", &charge->gameObject(), "", 24, TextAnchor::UpperCenter);
+    kind->sizeDelta = {-16.0f, -12.0f};
+    rig.labTypeShtraf = kind;
+    Label* amount = Text("labShtrafValue", &charge->gameObject(), "", 30, TextAnchor::LowerCenter);
+    amount->sizeDelta = {-16.0f, -12.0f};
+    rig.labShtrafValue = amount;
+    charge->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+CityHud BuildCityHud(StartGenerate& rig) {
+    CityHud hud;
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->referenceWidth = 1280.0f;
+    canvas->referenceHeight = 720.0f;
+    // Landscape phones differ mostly in width, so the HUD keeps its size by the height.
+    canvas->matchWidthOrHeight = 1.0f;
+    hud.canvas = canvasObject;
+
+    BuildTopBar(canvasObject, hud);
+    BuildCameraButton(canvasObject, rig, hud);
+    BuildDashboard(canvasObject, rig);
+    BuildPopups(canvasObject, rig);
+    // The job HUD: route captions, the fines banner, the refill offers and the hold mark the car's job points fill.
+    if (GameObject* jobs = BuildJobHud(canvasObject->transform())) {
+        if (BusController* controller = jobs->GetComponent<BusController>()) {
+            rig.spriteCircle = controller->progressCircle;
+            rig.spriteFillAmontCircle = controller->progressFill;
+        }
+    }
+    return hud;
+}
+
+}  // namespace citydrive
