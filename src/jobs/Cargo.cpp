@@ -2,6 +2,7 @@
 
 #include "core/SavedKeys.h"
 #include "jobs/CargoController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
@@ -43,6 +44,7 @@ void Cargo::Break() {
     if (!pieces) return;
     pieces->transform().SetParent(nullptr, true);
     pieces->SetActive(true);
+    engine::Destroy(pieces, BrokenPiecesSeconds);
 }
 
 void Cargo::Reflect(engine::ClassBuilder<Cargo>& c) {

@@ -16,6 +16,7 @@ public:
     static constexpr float HitSpeed = 2.5f;      // m/s of scaled contact speed that does no harm yet
     static constexpr float SettleSeconds = 1.5f;  // a fresh load is left alone while it settles on the bed
     static constexpr float AirSuspensionScale = 0.75f;
+    static constexpr float BrokenPiecesSeconds = 10.0f;  // how long the pieces lie on the road
 
     engine::Ref<engine::Rigidbody> _rig;
     float PowerForDestroy = 100.0f;

@@ -140,7 +140,9 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void Update() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void Reflect(engine::ClassBuilder<CargoController>& c);
@@ -161,6 +163,7 @@ private:
     bool contractActive = false;
     bool settlementOpen = false;      // a settlement was computed and not yet closed
     bool settlementFromZone = false;  // it was opened by stopping in a delivery zone
+    engine::RoutineId loading;
     engine::Ref<BusController> joinedHud;
     std::vector<Subscription> hudSubscriptions;
 };
