@@ -3,8 +3,10 @@
 #include <map>
 
 #include "core/Infos.h"
+#include "jobs/CargoRig.h"
 #include "platform/core/Log.h"
 #include "scenes/PlayerCars.h"
+#include "scenes/VehicleTemplates.h"
 
 namespace citydrive::Templates {
 namespace {
@@ -24,6 +26,8 @@ void RegisterAll() {
         return;
     }
     RegisterPlayerCars(*asset);
+    RegisterCargoTemplates(*asset);
+    RegisterVehicleTemplates();
 }
 
 void Register(engine::Template t) {
