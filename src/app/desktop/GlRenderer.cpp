@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Texture.h"
 
 namespace citydrive::desktop {
 
@@ -135,7 +137,9 @@ void GlRenderer::Draw(const FrameDrawList& frame) {
     calls = 0;
     triangleCount = 0;
     if (!ok()) return;
+    currentFrame = frame.frame;
     glUseProgram(shader.program());
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_SCISSOR_TEST);
     // The world is left-handed and the camera's matrices keep it so, which puts front faces clockwise on screen.
     glFrontFace(GL_CW);
@@ -156,8 +160,12 @@ void GlRenderer::Draw(const FrameDrawList& frame) {
     glDepthMask(GL_TRUE);
     glViewport(0, 0, screenWidth, screenHeight);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
-    if (frame.frame % 60 == 0) EvictUnused(frame.frame);
+    if (frame.frame % 60 == 0) {
+        EvictUnused(frame.frame);
+        textures.EvictUnused(frame.frame, EvictAfterFrames);
+    }
 }
 
 void GlRenderer::ChooseLights(const FrameDrawList& frame, const Vector3& cameraPosition) {
@@ -234,8 +242,19 @@ void GlRenderer::DrawCamera(const FrameDrawList& frame, const CameraDraw& camera
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    textVertices.clear();
+    bool opaqueDone = false;
     for (std::uint32_t index : camera.items) {
         const DrawItem& item = frame.items[index];
+        if (item.kind == RendererKind::Text) {
+            AddText(item);
+            continue;
+        }
+        // Texts write depth like opaque surfaces, so what is seen through glass still shows them.
+        if (!opaqueDone && item.queue >= RenderQueue::Transparent) {
+            DrawTextBatch();
+            opaqueDone = true;
+        }
         GLint mask = 0;
         for (size_t i = 0; i < lights.size(); ++i)
             if ((lights[i].cullingMask >> (item.layer & 31)) & 1u) mask |= 1 << i;
@@ -245,9 +264,70 @@ void GlRenderer::DrawCamera(const FrameDrawList& frame, const CameraDraw& camera
             case RendererKind::SkinnedMesh: DrawMeshItem(item, frame.frame); break;
             case RendererKind::Line: DrawLineItem(item, cameraPosition); break;
             case RendererKind::Particles: DrawParticleItem(item, cameraToWorld); break;
-            case RendererKind::Text: break;  // world text has no glyph meshes yet
+            case RendererKind::Text: break;  // queued above
         }
     }
+    DrawTextBatch();
+}
+
+void GlRenderer::ApplyTexture(const Material& material) {
+    TexturePtr texture = material.mainTexture.empty() ? nullptr : Texture::Find(material.mainTexture);
+    if (!texture) {
+        if (!material.mainTexture.empty() && missingTextures.insert(material.mainTexture).second)
+            Debug::LogWarning("Material " + material.name + " names the texture " + material.mainTexture +
+                              ", which is not registered; drawn untextured");
+        glUniform1i(shader.textured, 0);
+        return;
+    }
+    textures.Bind(*texture, currentFrame);
+    glUniform1i(shader.textured, 1);
+    const Vector2 scale = material.mainTextureScale, offset = material.mainTextureOffset;
+    glUniform4f(shader.textureTransform, scale.x, scale.y, offset.x, offset.y);
+}
+
+void GlRenderer::AddText(const DrawItem& item) {
+    const auto& text = static_cast<const TextMesh&>(*item.renderer);
+    if (text.text.empty()) return;
+    if (!glyphs) glyphs = std::make_unique<GlyphAtlas>();
+    glyphQuads.clear();
+    glyphs->Layout(text, glyphQuads);
+    Color colour = text.color;
+    if (!item.materials.empty() && item.materials.front()) colour = colour * item.materials.front()->color;
+    const Matrix4x4& m = item.localToWorld;
+    const Vector3 facing = m.MultiplyVector(Vector3::back());
+    for (const GlyphQuad& q : glyphQuads) {
+        const Vector3 corners[4] = {
+            m.MultiplyPoint3x4({q.min.x, q.min.y, 0}), m.MultiplyPoint3x4({q.max.x, q.min.y, 0}),
+            m.MultiplyPoint3x4({q.max.x, q.max.y, 0}), m.MultiplyPoint3x4({q.min.x, q.max.y, 0})};
+        const float uv[4][2] = {{q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y},
+                                {q.uvMin.x, q.uvMax.y}};
+        for (int k : {0, 3, 2, 0, 2, 1}) Push(textVertices, corners[k], facing, uv[k][0], uv[k][1], colour);
+    }
+}
+
+void GlRenderer::DrawTextBatch() {
+    if (textVertices.empty() || !glyphs) return;
+    glUniform1i(shader.mode, int(SurfaceMode::Text));
+    glUniform4f(shader.color, 1, 1, 1, 1);
+    glUniform3f(shader.emission, 0, 0, 0);
+    glUniform1i(shader.textured, 0);
+    textures.Bind(*glyphs->texture(), currentFrame);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_TRUE);
+    // Readable from the front, mirrored from behind, never missing.
+    glDisable(GL_CULL_FACE);
+    glUniformMatrix4fv(shader.model, 1, GL_FALSE, kIdentity);
+    glUniformMatrix3fv(shader.normalMatrix, 1, GL_FALSE, kIdentity3);
+    glBindVertexArray(streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(textVertices.size() * sizeof(float)), textVertices.data(),
+                 GL_STREAM_DRAW);
+    const GLsizei vertices = GLsizei(textVertices.size() / VertexLayout::Floats);
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
+    ++calls;
+    triangleCount += vertices / 3;
+    textVertices.clear();
 }
 
 void GlRenderer::ApplyMaterial(const Material* material, const DrawItem& item, Surface surface) {
@@ -263,6 +343,7 @@ void GlRenderer::ApplyMaterial(const Material* material, const DrawItem& item, S
     glUniform1i(shader.mode, int(mode));
     glUniform4f(shader.color, m.color.r, m.color.g, m.color.b, m.color.a);
     glUniform3f(shader.emission, m.emissionColor.r, m.emissionColor.g, m.emissionColor.b);
+    ApplyTexture(m);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -318,18 +399,24 @@ void GlRenderer::DrawLineItem(const DrawItem& item, const Vector3& cameraPositio
         return Mathf::Lerp(line.startWidth, line.endWidth, float(i) / float(last)) * line.widthMultiplier * 0.5f;
     };
     auto colourAt = [&](size_t i) { return Color::Lerp(line.startColor, line.endColor, float(i) / float(last)); };
+    // A texture stretches once along the whole line, by length, so its offset scrolls it evenly.
+    std::vector<float> along(points.size(), 0.0f);
+    for (size_t i = 1; i <= last; ++i) along[i] = along[i - 1] + Vector3::Distance(points[i - 1], points[i]);
+    const float length = along[last] > 0 ? along[last] : 1.0f;
+    for (float& u : along) u /= length;
     for (size_t i = 0; i < last; ++i) {
         const Vector3 a0 = points[i] - sides[i] * widthAt(i), a1 = points[i] + sides[i] * widthAt(i);
         const Vector3 b0 = points[i + 1] - sides[i + 1] * widthAt(i + 1);
         const Vector3 b1 = points[i + 1] + sides[i + 1] * widthAt(i + 1);
         const Color ca = colourAt(i), cb = colourAt(i + 1);
         const Vector3 up = Vector3::up();
-        Push(scratch, a0, up, 0, 0, ca);
-        Push(scratch, b0, up, 1, 0, cb);
-        Push(scratch, b1, up, 1, 1, cb);
-        Push(scratch, a0, up, 0, 0, ca);
-        Push(scratch, b1, up, 1, 1, cb);
-        Push(scratch, a1, up, 0, 1, ca);
+        const float ua = along[i], ub = along[i + 1];
+        Push(scratch, a0, up, ua, 0, ca);
+        Push(scratch, b0, up, ub, 0, cb);
+        Push(scratch, b1, up, ub, 1, cb);
+        Push(scratch, a0, up, ua, 0, ca);
+        Push(scratch, b1, up, ub, 1, cb);
+        Push(scratch, a1, up, ua, 1, ca);
     }
     DrawStream(item, Surface::Strip);
 }

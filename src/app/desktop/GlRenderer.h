@@ -2,16 +2,22 @@
 // The 3D renderer: draws the render model's FrameDrawList with GL 3.3. Meshes are uploaded once and again whenever
 // their version changes; each camera draws into its own viewport in depth order, clearing as it asks; surfaces are
 // lit by ambient light, the directional lights and the nearest point and spot lights, with fog; line renderers are
-// camera-facing strips and particles camera-facing soft discs. Materials show their colour (no texture assets
-// exist), and cameras that draw into textures are skipped.
+// camera-facing strips and particles camera-facing soft discs. Materials show their colour times their main
+// texture (found by name among the registered textures, moved by its offset and scale). World texts are glyph quads
+// from one atlas, drawn both-sided and depth-tested in a single batch per camera after the opaque queues. Cameras
+// that draw into textures are skipped.
 #include <epoxy/gl.h>
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/desktop/GlShader.h"
+#include "app/desktop/GlText.h"
+#include "app/desktop/GlTextures.h"
 #include "platform/render/FrameDrawList.h"
 
 namespace citydrive::desktop {
@@ -35,6 +41,8 @@ public:
     int drawCalls() const { return calls; }
     std::int64_t triangles() const { return triangleCount; }
     std::size_t cachedMeshes() const { return meshes.size(); }
+    std::size_t cachedTextures() const { return textures.size(); }
+    int textureUploads() const { return textures.uploads(); }
 
     // Meshes not drawn for this many frames give their GPU buffers back.
     static constexpr std::uint64_t EvictAfterFrames = 300;
@@ -65,8 +73,19 @@ private:
     void DrawStream(const engine::DrawItem& item, Surface surface);
     void ApplyMaterial(const engine::Material* material, const engine::DrawItem& item, Surface surface);
     void EvictUnused(std::uint64_t frame);
+    // Binds the material's main texture, if it names a registered one, and tells the shader how to sample it.
+    void ApplyTexture(const engine::Material& material);
+    // Queues the text's glyphs, in world space, for the camera's text batch.
+    void AddText(const engine::DrawItem& item);
+    void DrawTextBatch();
 
     GlShader shader;
+    GlTextures textures;
+    std::unique_ptr<GlyphAtlas> glyphs;  // made when the first text is drawn
+    std::vector<GlyphQuad> glyphQuads;
+    std::vector<float> textVertices;
+    std::uint64_t currentFrame = 0;
+    std::unordered_set<std::string> missingTextures;
     GLuint streamVao = 0, streamVbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by Mesh::id()
     std::vector<float> scratch;

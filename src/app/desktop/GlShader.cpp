@@ -36,7 +36,10 @@ in vec4 vColor;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uMode;  // 0 lit, 1 unlit, 2 emissive, 3 particle
+uniform int uMode;  // 0 lit, 1 unlit, 2 emissive, 3 particle, 4 world text
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform vec4 uTextureTransform;  // xy: scale, zw: offset
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform int uLightCount;
@@ -49,6 +52,15 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;         // density, start, end
 void main() {
     vec4 base = uColor * vColor;
+    if (uMode == 4) {
+        // The atlas holds distances to the glyph's edge (0.5 on it): a pixel-wide ramp keeps edges smooth and sharp.
+        float distance = texture(uTexture, vUv).a;
+        float ramp = max(fwidth(distance), 1e-4);
+        base.a *= smoothstep(0.5 - ramp, 0.5 + ramp, distance);
+        if (base.a < 0.02) discard;
+    } else if (uTextured != 0) {
+        base *= texture(uTexture, vUv * uTextureTransform.xy + uTextureTransform.zw);
+    }
     if (uMode == 3) {
         float r = length(vUv * 2.0 - 1.0);
         base.a *= 1.0 - smoothstep(0.55, 1.0, r);
@@ -165,6 +177,11 @@ GlShader::GlShader() {
     fogMode = Uniform("uFogMode");
     fogColor = Uniform("uFogColor");
     fogParams = Uniform("uFogParams");
+    textured = Uniform("uTextured");
+    textureTransform = Uniform("uTextureTransform");
+    glUseProgram(id);
+    glUniform1i(Uniform("uTexture"), 0);
+    glUseProgram(0);
 }
 
 GlShader::~GlShader() {

@@ -1,6 +1,6 @@
 #pragma once
-// The one shader program the 3D renderer draws everything with: lit, unlit, emissive and particle surfaces, a sun
-// and a few point and spot lights, ambient light and fog.
+// The one shader program the 3D renderer draws everything with: lit, unlit, emissive and particle surfaces, world
+// text, a sun and a few point and spot lights, ambient light and fog. Surfaces may sample a texture on unit 0.
 #include <epoxy/gl.h>
 
 #include <string>
@@ -10,7 +10,7 @@ namespace citydrive::desktop {
 inline constexpr int MaxShaderLights = 8;
 
 // Surface modes, the uMode uniform.
-enum class SurfaceMode { Lit = 0, Unlit = 1, Emissive = 2, Particle = 3 };
+enum class SurfaceMode { Lit = 0, Unlit = 1, Emissive = 2, Particle = 3, Text = 4 };
 
 // Vertex attribute locations; every buffer is interleaved as position, normal, uv, colour.
 struct VertexLayout {
@@ -37,6 +37,7 @@ public:
     GLint ambient = -1, cameraPosition = -1, lightCount = -1, lightMask = -1;
     GLint lightPosition = -1, lightColor = -1, lightSpot = -1;
     GLint fogMode = -1, fogColor = -1, fogParams = -1;
+    GLint textured = -1, textureTransform = -1;
 
 private:
     GLuint id = 0;

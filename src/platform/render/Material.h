@@ -1,6 +1,6 @@
 #pragma once
-// How a surface is drawn: shader kind, colours, main texture (by name: textures are loaded by the GL renderer) and
-// a few named properties. Materials are shared (std::shared_ptr<Material>): a renderer's material() gives it its
+// How a surface is drawn: shader kind, colours, main texture (by the name it is registered under, see Texture.h)
+// and a few named properties. Materials are shared (std::shared_ptr<Material>): a renderer's material() gives it its
 // own copy on first use, so painting one car leaves the others sharing the original alone.
 #include <map>
 #include <memory>
