@@ -3,7 +3,14 @@
 #include <filesystem>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Registry.h"
+#include "platform/text/Language.h"
+
+namespace engine {
+class Label;
+class TextureWidget;
+}  // namespace engine
 
 namespace citydrive {
 
@@ -11,26 +18,29 @@ inline constexpr int SplashSceneIndex = 0;
 inline constexpr int MainMenuSceneIndex = 1;
 inline constexpr int CitySceneIndex = 3;
 inline constexpr float SplashSeconds = 3.0f;
-inline constexpr const char* StudioName = "Northlight Games";
+inline constexpr const char* StudioName = "Tarnhollow";
 
 struct ScenePaths {
     std::filesystem::path dataFolder;    // holds city.json, the catalogs and the localisation file
     std::filesystem::path navMeshCache;  // the city's navigation mesh, rebuilt when stale
 };
 
-// Shows the studio name for SplashSeconds of scaled time, then loads the main menu.
+// The studio's splash: its name and "presents" in the device's language over a picture that fades out in the
+// middle second, then the main menu.
 class PresentsWindow : public engine::Component {
 public:
-    float elapsed = 0.0f;
+    engine::Ref<engine::TextureWidget> sprPresent;
+    engine::Ref<engine::Label> labNameCompany;
+    engine::Ref<engine::Label> labPresents;
+    float timerStart = SplashSeconds;
+    bool flag = false;  // the menu load was asked for
+    engine::SystemLanguage lang = engine::SystemLanguage::English;
 
     // The in-game menu comes back here at time scale 0, so the splash restores it.
     void Start() override;
     void Update() override;
 
     static void Reflect(engine::ClassBuilder<PresentsWindow>& c);
-
-private:
-    bool leaving = false;
 };
 
 // Registers scenes 0 and 3 with their builders; the paths are read each time the city is built.

@@ -21,6 +21,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextureWidget.h"
 #include "scenes/CityData.h"
 #include "scenes/GameScenes.h"
 
@@ -209,8 +210,17 @@ TEST(SplashScene, ShowsTheStudioForThreeSecondsEvenFromAPausedGameThenOpensTheMe
         EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
         GameObject* name = GameObject::Find("Canvas/StudioName");
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->GetComponent<Label>()->text(), StudioName);
-        engine.RunFor(2.8);
+        EXPECT_EQ(name->GetComponent<Label>()->text(), "Tarnhollow");
+        EXPECT_EQ(GameObject::Find("Canvas/Presents")->GetComponent<Label>()->text(), "presents");
+        // The picture is whole until two seconds are left, then fades out by the last second.
+        auto* picture = GameObject::Find("Canvas/Picture")->GetComponent<TextureWidget>();
+        engine.RunFor(0.9);
+        EXPECT_FLOAT_EQ(picture->color.a, 1.0f);
+        engine.RunFor(0.6);
+        EXPECT_NEAR(picture->color.a, 0.5f, 0.05f);
+        engine.RunFor(0.7);
+        EXPECT_FLOAT_EQ(picture->color.a, 0.0f);
+        engine.RunFor(0.6);
         EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, SplashSceneIndex);
         engine.RunFor(0.4);
         EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, MainMenuSceneIndex);
