@@ -17,17 +17,17 @@ void InitialisationParametrs::Start() {
     keyRazbitost = keys::CarDamage(key);
     keyKuzov = keys::CarBody(key);
 
+    engine::Mesh* mesh = meshBody ? meshBody->mesh() : nullptr;
     firstZapusk = ArrayPrefs::GetBool(keys::CarInitialised(key));
-    if (!firstZapusk) WriteFirstRunState();
+    if (!firstZapusk) WriteFirstRunState(key, mesh);
 
     levelGasoline = engine::PlayerPrefs::GetFloat(keyBenz);
     levelRazbitost = engine::PlayerPrefs::GetFloat(keyRazbitost);
     curMesh = ArrayPrefs::GetVector3Array(keyKuzov);
 
-    engine::Mesh* mesh = meshBody ? meshBody->mesh() : nullptr;
     const std::size_t vertexCount = mesh ? std::size_t(mesh->vertexCount()) : 0;
     if (curMesh.size() != vertexCount) {
-        WriteFirstRunState();
+        WriteFirstRunState(key, mesh);
         curMesh = ArrayPrefs::GetVector3Array(keyKuzov);
     }
     if (mesh) {
@@ -36,13 +36,18 @@ void InitialisationParametrs::Start() {
     }
 }
 
-void InitialisationParametrs::WriteFirstRunState() {
+void InitialisationParametrs::EnsureFirstRunState(const std::string& key, const engine::Mesh* body) {
+    const std::size_t vertexCount = body ? std::size_t(body->vertexCount()) : 0;
+    if (!ArrayPrefs::GetBool(keys::CarInitialised(key)) ||
+        ArrayPrefs::GetVector3Array(keys::CarBody(key)).size() != vertexCount)
+        WriteFirstRunState(key, body);
+}
+
+void InitialisationParametrs::WriteFirstRunState(const std::string& key, const engine::Mesh* body) {
     ArrayPrefs::SetBool(keys::CarInitialised(key), true);
-    engine::PlayerPrefs::SetFloat(keyBenz, FullTank);
-    engine::PlayerPrefs::SetFloat(keyRazbitost, 0.0f);
-    std::vector<engine::Vector3> intact;
-    if (engine::Mesh* mesh = meshBody ? meshBody->mesh() : nullptr) intact = mesh->vertices();
-    ArrayPrefs::SetVector3Array(keyKuzov, intact);
+    engine::PlayerPrefs::SetFloat(keys::CarFuel(key), FullTank);
+    engine::PlayerPrefs::SetFloat(keys::CarDamage(key), 0.0f);
+    ArrayPrefs::SetVector3Array(keys::CarBody(key), body ? body->vertices() : std::vector<engine::Vector3>{});
 }
 
 void InitialisationParametrs::Reflect(engine::ClassBuilder<InitialisationParametrs>& c) {

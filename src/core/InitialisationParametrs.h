@@ -10,8 +10,9 @@
 #include "platform/math/Vector3.h"
 
 namespace engine {
+class Mesh;
 class MeshFilter;
-}
+}  // namespace engine
 
 namespace citydrive {
 
@@ -29,10 +30,15 @@ public:
 
     void Start() override;
 
+    // The first-run state of the car with this prefix, written when it was never written or when the saved body
+    // no longer fits `body` (so the car's fuel component finds full fuel, no damage and an intact body). The city
+    // start calls it for a car that never passed through the garage.
+    static void EnsureFirstRunState(const std::string& key, const engine::Mesh* body);
+
     static void Reflect(engine::ClassBuilder<InitialisationParametrs>& c);
 
 private:
-    void WriteFirstRunState();
+    static void WriteFirstRunState(const std::string& key, const engine::Mesh* body);
 };
 
 }  // namespace citydrive

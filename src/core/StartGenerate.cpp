@@ -2,6 +2,7 @@
 
 #include "core/Catalogs.h"
 #include "core/Infos.h"
+#include "core/InitialisationParametrs.h"
 #include "core/SavedKeys.h"
 #include "core/SmoothFollow.h"
 #include "jobs/BusAI.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/services/Ads.h"
 #include "platform/text/Format.h"
 #include "platform/vehicle/VehicleController.h"
@@ -152,6 +154,9 @@ void StartGenerate::Start() {
         return;
     }
     PlayerCar = car;
+    // A car never shown in the garage gets its first-run state here, before its fuel component reads it.
+    if (GasolineControl* fuel = car->GetComponent<GasolineControl>())
+        InitialisationParametrs::EnsureFirstRunState(fuel->key, fuel->bodyMesh ? fuel->bodyMesh->mesh() : nullptr);
 
     // 3. The driver in use, on the seat of the car just made.
     SeatDriver();

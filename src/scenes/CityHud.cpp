@@ -5,6 +5,7 @@
 #include "core/LocalizedUILabel.h"
 #include "core/StartGenerate.h"
 #include "jobs/BusController.h"
+#include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -212,13 +213,15 @@ CityHud BuildCityHud(StartGenerate& rig) {
     BuildCameraButton(canvasObject, rig, hud);
     BuildDashboard(canvasObject, rig);
     BuildPopups(canvasObject, rig);
-    // The job HUD: route captions, the fines banner, the refill offers and the hold mark the car's job points fill.
+    // The job HUD: route captions, the fines banner, the refill offers and the hold mark the car's job points fill;
+    // then the cargo offer and settlement windows.
     if (GameObject* jobs = BuildJobHud(canvasObject->transform())) {
         if (BusController* controller = jobs->GetComponent<BusController>()) {
             rig.spriteCircle = controller->progressCircle;
             rig.spriteFillAmontCircle = controller->progressFill;
         }
     }
+    BuildCargoHud(canvasObject->transform());
     return hud;
 }
 

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Infos.h"
@@ -12,6 +14,7 @@
 #include "core/SmoothFollow.h"
 #include "core/StartGenerate.h"
 #include "driver/Rider_Parameters.h"
+#include "jobs/CargoRig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -168,6 +171,7 @@ struct CityMaterials {
     MaterialPtr ground = MakeMaterial("Ground", {0.36f, 0.42f, 0.30f, 1.0f});
     MaterialPtr asphalt = MakeMaterial("Asphalt", {0.27f, 0.28f, 0.30f, 1.0f});
     MaterialPtr pavement = MakeMaterial("Pavement", {0.66f, 0.65f, 0.62f, 1.0f});
+    MaterialPtr yard = MakeMaterial("Yard", {0.42f, 0.42f, 0.41f, 1.0f});
     MaterialPtr water = MakeMaterial("Water", {0.16f, 0.36f, 0.62f, 0.85f}, ShaderKind::Transparent);
     MaterialPtr post = MakeMaterial("TrafficLightPost", {0.15f, 0.15f, 0.16f, 1.0f});
     std::vector<MaterialPtr> facades{
@@ -317,6 +321,81 @@ void BuildStreets(const CityData& city, const CityMaterials& materials, const Me
     EmitBatch("PavementSurface", pavements, materials.pavement, pavementRoot, true);
 }
 
+// The footprint of a zone on the ground, as min/max corners in x and z (zones turn by multiples of 90 degrees).
+struct GroundRect {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    void Add(const CityBox& box, float margin) {
+        const bool quarter = std::fmod(std::fabs(box.yaw), 180.0f) > 45.0f;
+        const float hx = (quarter ? box.size.z : box.size.x) * 0.5f + margin;
+        const float hz = (quarter ? box.size.x : box.size.z) * 0.5f + margin;
+        minX = std::min(minX, box.center.x - hx), maxX = std::max(maxX, box.center.x + hx);
+        minZ = std::min(minZ, box.center.z - hz), maxZ = std::max(maxZ, box.center.z + hz);
+    }
+};
+
+// The nearest point on any road's centre line, and that road's carriageway half width.
+std::pair<Vector3, float> NearestRoadPoint(const CityData& city, const Vector3& p) {
+    Vector3 best;
+    float bestDistance = 1e18f, halfWidth = 0.0f;
+    for (const CityRoad& road : city.roads)
+        for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+            Vector3 a = road.points[i], b = road.points[i + 1], ab = b - a;
+            ab.y = 0.0f;
+            const float length2 = ab.sqrMagnitude();
+            float t = length2 > 0.0f ? ((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / length2 : 0.0f;
+            t = std::clamp(t, 0.0f, 1.0f);
+            Vector3 q = a + ab * t;
+            const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
+            if (d < bestDistance) bestDistance = d, best = q, halfWidth = road.carriagewayHalfWidth;
+        }
+    return {best, halfWidth};
+}
+
+// Job points sit in yards beside the street: each yard is paved from the carriageway's edge to past its zones, so
+// trucks drive in over the kerb and the navigation mesh reaches every point a job sends them to.
+void BuildYards(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot,
+                StaticWorld& world) {
+    std::vector<GroundRect> yards;
+    auto yardOf = [&](std::initializer_list<const CityZone*> zones) {
+        GroundRect rect;
+        for (const CityZone* zone : zones) rect.Add(zone->box, 2.0f);
+        yards.push_back(rect);
+    };
+    for (const CityStation& station : city.stations) yardOf({&station.pickup, &station.delivery, &station.spawnZone});
+    yardOf({&city.tutorial.zone});
+    for (const auto* services : {&city.fuelStations, &city.repairPoints, &city.foodShops, &city.motels})
+        for (const CityService& service : *services) yardOf({&service.zone});
+    for (const CityTrailerPoint& point : city.trailerPoints) yardOf({&point.zone});
+    for (const CityBuyableStation& station : city.buyableStations) {
+        yardOf({&station.zone});
+        for (const CityPlot& plot : station.plots) yardOf({&plot.zone});
+    }
+
+    MeshBatch slabs;
+    NavMeshBuildSource surface;
+    surface.area = NavAreas::Walkable;
+    for (GroundRect& yard : yards) {
+        const Vector3 centre{(yard.minX + yard.maxX) * 0.5f, 0.0f, (yard.minZ + yard.maxZ) * 0.5f};
+        auto [road, halfWidth] = NearestRoadPoint(city, centre);
+        // Stretch the yard along the axis that faces the street until it meets the carriageway.
+        const float dx = road.x - centre.x, dz = road.z - centre.z;
+        if (std::fabs(dx) > std::fabs(dz)) {
+            if (dx > 0.0f) yard.maxX = std::max(yard.maxX, road.x - halfWidth);
+            else yard.minX = std::min(yard.minX, road.x + halfWidth);
+        } else {
+            if (dz > 0.0f) yard.maxZ = std::max(yard.maxZ, road.z - halfWidth);
+            else yard.minZ = std::min(yard.minZ, road.z + halfWidth);
+        }
+        const Vector3 size{yard.maxX - yard.minX, SlabDepth, yard.maxZ - yard.minZ};
+        const Vector3 middle{(yard.minX + yard.maxX) * 0.5f, RoadTop - SlabDepth * 0.5f, (yard.minZ + yard.maxZ) * 0.5f};
+        slabs.AddBox(unitBox, BoxMatrix(middle, size, 0.0f));
+        AddBand({{yard.minX, 0.0f, middle.z}, {yard.maxX, 0.0f, middle.z}}, -size.z * 0.5f, size.z * 0.5f, RoadTop,
+                surface);
+    }
+    world.navSources.push_back(std::move(surface));
+    EmitBatch("Yards", slabs, materials.yard, &MakeRoot("Yards", cityRoot)->transform(), true);
+}
+
 void BuildGround(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot) {
     MeshBatch ground;
     float margin = 200.0f;
@@ -456,6 +535,7 @@ void BuildCityScene(const ScenePaths& paths) {
     BuildGround(city, materials, unitBox, cityRoot);
     BuildStreets(city, materials, unitBox, cityRoot, world);
     BuildBuildings(city, materials, unitBox, cityRoot, world);
+    BuildYards(city, materials, unitBox, cityRoot, world);
     BuildWater(city, materials, unitBox, cityRoot, world);
     for (const CityZone& water : city.water) placed.insert(&water);
     BuildCrossroads(city, materials, unitBox, placed);
@@ -464,6 +544,7 @@ void BuildCityScene(const ScenePaths& paths) {
     BuildLighting(city);
     BuildNavMesh(world, paths);
     StartGenerate& rig = BuildControllers(city, paths);
+    BuildCargoInCity(city);
     BuildServices(*cityRoot, rig);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/vehicle/VehicleLight.h"
 #include "platform/vehicle/VehicleWheel.h"
 #include "scenes/Templates.h"
+#include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
 #include "vehicle/CarCustomizator.h"
 #include "vehicle/DamageRig.h"
@@ -519,10 +520,12 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount) {
             record->TrailerSpawnPotion.push_back(
                 &Child(hitch, "TrailerSpawnPotion" + std::to_string(n), {0, 0.06f, 0})->transform());
     }
-    // What the car does on the job: fuel and service, dents and contacts, job points and the guidance line.
+    // What the car does on the job: fuel and service, dents and contacts, job points, the guidance line and the
+    // load bed.
     AttachFuelToPlayerCar(*root, FuelKeyFor(car));
     AttachDamageToPlayerCar(*root);
     AttachJobsToPlayerCar(*root);
+    AttachCargoToPlayerCar(*root);
     return root;
 }
 

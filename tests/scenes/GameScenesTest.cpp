@@ -90,7 +90,6 @@ TEST_F(CityScene, HoldsOneTaggedObjectPerEntryOfTheFile) {
     };
     const Case cases[] = {
         {"CargoPoint", city->stations.size()},
-        {"ExitPoint", city->stations.size()},
         {"SpawnPoint", city->stations.size()},
         {"Water", city->water.size()},
         {"Snosimoe", lights},
@@ -109,6 +108,9 @@ TEST_F(CityScene, HoldsOneTaggedObjectPerEntryOfTheFile) {
     for (const Case& c : cases) {
         EXPECT_EQ(GameObject::FindGameObjectsWithTag(c.tag).size(), c.expected) << c.tag;
     }
+    // Delivery zones are there for every station but show only while a contract is carried.
+    EXPECT_EQ(CountWhere([](const GameObject& o) { return o.CompareTag("ExitPoint"); }), int(city->stations.size()));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("ExitPoint").size(), 0u);
     EXPECT_EQ(CountWhere([](const GameObject& o) { return o.name == "Trafficlight03"; }), int(lights));
     for (const char* halo : {"Halo Red", "Halo Yellow", "Halo Green"}) {
         EXPECT_EQ(CountWhere([&](const GameObject& o) {
