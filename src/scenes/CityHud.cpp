@@ -168,7 +168,7 @@ void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
     lamp->color = Color::white();
     lamp->raycastTarget = false;
     rig.sprite_gasoline = lamp;
-    Sprite* fuelNeedle = Add<Sprite>("benzArrow", fuel, {{0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {4.0f, 44.0f}});
+    Sprite* fuelNeedle = Add<Sprite>("benzArrow", fuel, {{0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {4.0f, 30.0f}});
     fuelNeedle->color = NeedleColor;
     fuelNeedle->raycastTarget = false;
     rig.benzArrow = &fuelNeedle->transform();

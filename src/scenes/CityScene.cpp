@@ -36,6 +36,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "scenes/CityData.h"
+#include "scenes/CityDecor.h"
 #include "scenes/CityHud.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlayerCars.h"
@@ -540,6 +541,8 @@ void BuildCityScene(const ScenePaths& paths) {
     for (const CityZone& water : city.water) placed.insert(&water);
     BuildCrossroads(city, materials, unitBox, placed);
     BuildZones(city, placed);
+    BuildCityDecor(city, cityRoot);
+    AddCityDecorNavSources(city, world.navSources);
     BuildWaypoints(city);
     BuildLighting(city);
     BuildNavMesh(world, paths);
