@@ -206,6 +206,35 @@ TEST_P(CityLayout, NoZoneOverlapsABuilding) {
     }
 }
 
+// How far a point lies inside the nearest carriageway (negative: that far clear of every one).
+float DepthIntoCarriageways(const CityData& city, const Vector3& p) {
+    float deepest = -1e9f;
+    for (const CityRoad& road : city.roads)
+        for (std::size_t k = 0; k + 1 < road.points.size(); ++k) {
+            Vector3 a = road.points[k], ab = road.points[k + 1] - a, ap = p - a;
+            ab.y = ap.y = 0.0f;
+            float t = std::clamp(Vector3::Dot(ap, ab) / std::max(Vector3::Dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            deepest = std::max(deepest, road.carriagewayHalfWidth - (ap - ab * t).magnitude());
+        }
+    return deepest;
+}
+
+TEST_P(CityLayout, BillboardsAndWalkersKeepOffTheCarriageways) {
+    for (std::size_t i = 0; i < city.billboards.size(); ++i) {
+        const CityBillboard& board = city.billboards[i];
+        EXPECT_LT(DepthIntoCarriageways(city, board.pose.position), -0.5f) << board.name;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(Vector3::Distance(board.pose.position, city.billboards[j].pose.position), 10.0f)
+                << board.name << " / " << city.billboards[j].name;
+    }
+    for (const CityPedestrianLoop& loop : city.pedestrianLoops)
+        for (std::size_t k = 0; k < loop.points.size(); ++k) {
+            const Vector3 &from = loop.points[k], &to = loop.points[(k + 1) % loop.points.size()];
+            for (float t = 0.0f; t <= 1.0f; t += 0.05f)
+                EXPECT_LT(DepthIntoCarriageways(city, Vector3::Lerp(from, to, t)), 0.0f) << loop.name;
+        }
+}
+
 TEST_P(CityLayout, RoadsCrossWaterOnlyOnBridges) {
     int onBridge = 0;
     for (const CityRoad& road : city.roads) {

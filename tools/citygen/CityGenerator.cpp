@@ -1,6 +1,7 @@
 #include "CityGenerator.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -237,6 +238,24 @@ private:
     json speedZones = json::array();
     std::vector<Zone> allZones;     // everything buildings must keep clear of
     std::vector<CityBox> blockers;  // road corridors and reserved lots
+    // Every carriageway segment with its half width, for keeping street furniture and walkers off the asphalt.
+    struct Carriageway {
+        Vector3 a, b;
+        float half = 0.0f;
+    };
+    std::vector<Carriageway> carriageways;
+    bool clearOfCarriageways(const Vector3& p, float margin) const {
+        for (const Carriageway& c : carriageways) {
+            Vector3 ab = c.b - c.a, ap = p - c.a;
+            ab.y = ap.y = 0.0f;
+            const float length2 = Vector3::Dot(ab, ab);
+            const float t = length2 > 0.0f ? std::clamp(Vector3::Dot(ap, ab) / length2, 0.0f, 1.0f) : 0.0f;
+            Vector3 off = ap - ab * t;
+            off.y = 0.0f;
+            if (off.magnitude() < c.half + margin) return false;
+        }
+        return true;
+    }
     std::vector<Site> sites;
     std::vector<std::pair<int, int>> blockList;
     std::vector<bool> blockReserved;
@@ -435,6 +454,7 @@ private:
             }
             for (std::size_t k = 0; k + 1 < points.size(); ++k) {
                 blockers.push_back(CorridorBox(points[k], points[k + 1], kCorridor + 1.0f));
+                carriageways.push_back({points[k], points[k + 1], half});
                 pairs.push_back({chain[k], chain[k + 1]});
                 pairLanes.push_back(seg.lanes);
             }
@@ -806,11 +826,32 @@ private:
         }
         sections["disks"] = disks;
         json billboards = json::array();
+        std::vector<Vector3> boards;
         for (int k = 0; k < 10; ++k) {
-            auto [i, j] = blockList[static_cast<std::size_t>(rng.Int(0, static_cast<int>(blockList.size()) - 1))];
-            Vector3 corner(cols[i] + 9.5f, 0.0f, rows[j] + 9.5f);
-            billboards.push_back({{"name", "Billboard" + std::to_string(k)},
-                                  {"pose", PoseJson(corner, 225.0f)},
+            // A block corner's pavement, clear of every carriageway (diagonals and crescents cross some corners)
+            // and of the other boards; from the drawn block, the next blocks in order until one fits.
+            const int drawn = rng.Int(0, static_cast<int>(blockList.size()) - 1);
+            std::optional<std::pair<Vector3, float>> place;
+            for (std::size_t step = 0; step < blockList.size() && !place; ++step) {
+                auto [i, j] = blockList[(static_cast<std::size_t>(drawn) + step) % blockList.size()];
+                const std::pair<Vector3, float> corners[] = {
+                    {{cols[i] + 9.5f, 0.0f, rows[j] + 9.5f}, 225.0f},
+                    {{cols[i + 1] - 9.5f, 0.0f, rows[j] + 9.5f}, 135.0f},
+                    {{cols[i + 1] - 9.5f, 0.0f, rows[j + 1] - 9.5f}, 45.0f},
+                    {{cols[i] + 9.5f, 0.0f, rows[j + 1] - 9.5f}, 315.0f}};
+                for (const auto& corner : corners) {
+                    bool apart = true;
+                    for (const Vector3& other : boards) apart = apart && Vector3::Distance(other, corner.first) > 12.0f;
+                    if (apart && clearOfCarriageways(corner.first, 1.0f)) {
+                        place = corner;
+                        break;
+                    }
+                }
+            }
+            if (!place) continue;
+            boards.push_back(place->first);
+            billboards.push_back({{"name", "Billboard" + std::to_string(billboards.size())},
+                                  {"pose", PoseJson(place->first, place->second)},
                                   {"width", F(6.0f)},
                                   {"height", F(3.0f)}});
         }
@@ -821,6 +862,15 @@ private:
             float x0 = cols[i] + kWalkOffset, x1 = cols[i + 1] - kWalkOffset;
             float z0 = rows[j] + kWalkOffset, z1 = rows[j + 1] - kWalkOffset;
             std::vector<Vector3> loop{{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};
+            // Walkers stay on the pavement: a block a diagonal or crescent cuts through has no loop.
+            bool onPavement = true;
+            for (std::size_t p = 0; p < loop.size() && onPavement; ++p) {
+                const Vector3 &from = loop[p], &to = loop[(p + 1) % loop.size()];
+                const int samples = std::max(1, static_cast<int>(Vector3::Distance(from, to) / 2.0f));
+                for (int s = 0; s <= samples && onPavement; ++s)
+                    onPavement = clearOfCarriageways(Vector3::Lerp(from, to, float(s) / float(samples)), 0.3f);
+            }
+            if (!onPavement) continue;
             walks.push_back({{"name", "Walk" + std::to_string(walks.size())}, {"points", Points(loop)}});
         }
         sections["pedestrianLoops"] = walks;
