@@ -151,9 +151,8 @@ int RunApp(int argc, char** argv) {
     Templates::RegisterAll();
     InstallPlayerHooks();
 
-    // The menu and garage are stand-ins for now. Without a preference file (the demo) there is no folder to cache
-    // the city's navigation mesh in, so it is built each time.
-    RegisterPlaceholderScenes();
+    // Without a preference file (the demo) there is no folder to cache the city's navigation mesh in, so it is
+    // built each time.
     RegisterGameScenes({paths.data, paths.prefs.empty() ? std::filesystem::path()
                                                         : paths.prefs.parent_path() / "navmesh-city.bin"});
     RegisterTestScene();

@@ -39,8 +39,8 @@ private:
 // The test scene at build index 100.
 void RegisterTestScene();
 
-// Stand-ins for the scenes whose builders are not written yet (1 MainMenu, 2 Garage), each one object named after
-// its scene, so scene changes work until the real builders replace these.
+// Light stand-ins for scenes 1 (MainMenu) and 2 (Garage), each one object named after its scene, for runs that
+// change scenes without building the game's own.
 void RegisterPlaceholderScenes();
 
 }  // namespace citydrive

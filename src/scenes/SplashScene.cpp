@@ -80,6 +80,8 @@ void BuildSplashScene() {
 
 void RegisterGameScenes(const ScenePaths& paths) {
     SceneManager::Register(SplashSceneIndex, "Splash", BuildSplashScene);
+    SceneManager::Register(MainMenuSceneIndex, "MainMenu", [paths] { BuildMenuScene(paths); });
+    SceneManager::Register(GarageSceneIndex, "Garage", [paths] { BuildGarageScene(paths); });
     SceneManager::Register(CitySceneIndex, "City", [paths] { BuildCityScene(paths); });
 }
 
