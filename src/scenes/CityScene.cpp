@@ -420,8 +420,7 @@ void BuildBuildings(const CityData& city, const CityMaterials& materials, const 
         EmitBatch("Buildings " + materials.facades[i]->name, byFacade[i], materials.facades[i], root, true);
 }
 
-void BuildWater(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot,
-                StaticWorld& world) {
+void BuildWater(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot) {
     Transform* root = &MakeRoot("Water", cityRoot)->transform();
     MeshBatch surface;
     for (const CityZone& water : city.water) {
@@ -431,8 +430,8 @@ void BuildWater(const CityData& city, const CityMaterials& materials, const Mesh
         float top = -0.25f;
         surface.AddBox(unitBox, BoxMatrix({box.center.x, top - 0.05f, box.center.z}, {box.size.x, 0.1f, box.size.z},
                                           box.yaw));
-        world.navSources.push_back(
-            BoxSource(unitBox, BoxMatrix(box.center, box.size, box.yaw), NavAreas::NotWalkable));
+        // No navigation source: nothing walkable lies in the river but the bridges' roads, which an obstacle
+        // here would stamp out.
     }
     EmitBatch("WaterSurface", surface, materials.water, root, false);
 }
@@ -537,7 +536,7 @@ void BuildCityScene(const ScenePaths& paths) {
     BuildStreets(city, materials, unitBox, cityRoot, world);
     BuildBuildings(city, materials, unitBox, cityRoot, world);
     BuildYards(city, materials, unitBox, cityRoot, world);
-    BuildWater(city, materials, unitBox, cityRoot, world);
+    BuildWater(city, materials, unitBox, cityRoot);
     for (const CityZone& water : city.water) placed.insert(&water);
     BuildCrossroads(city, materials, unitBox, placed);
     BuildZones(city, placed);

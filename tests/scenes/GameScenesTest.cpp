@@ -186,6 +186,25 @@ TEST_F(CityScene, NavMeshReachesEveryWaypointAndIsCached) {
     EXPECT_TRUE(std::filesystem::exists(cacheFolder / "navmesh-city.bin"));
 }
 
+TEST_F(CityScene, RoutesCrossTheRiverOnEveryBridge) {
+    ASSERT_FALSE(city->bridges.empty());
+    for (const CityBridge& bridge : city->bridges) {
+        // From one bank to the other along the bridge's road: a complete path no longer than the crossing.
+        const Vector3 along = Quaternion::Euler(0.0f, bridge.box.yaw, 0.0f) * Vector3::forward();
+        const float half = bridge.box.size.z * 0.5f;
+        NavMeshHit from, to;
+        ASSERT_TRUE(NavMeshQuery::SamplePosition(bridge.box.center - along * half, 3.0f, NavAreas::AllAreas, from));
+        ASSERT_TRUE(NavMeshQuery::SamplePosition(bridge.box.center + along * half, 3.0f, NavAreas::AllAreas, to));
+        NavMeshPath path;
+        ASSERT_TRUE(NavMeshQuery::CalculatePath(from.position, to.position, NavAreas::AllAreas, path)) << bridge.name;
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << bridge.name;
+        float length = 0.0f;
+        for (std::size_t i = 1; i < path.corners.size(); ++i)
+            length += Vector3::Distance(path.corners[i - 1], path.corners[i]);
+        EXPECT_LT(length, bridge.box.size.z * 1.5f) << bridge.name;
+    }
+}
+
 TEST_F(CityScene, StaticMeshesAreCombinedIntoAFewRenderers) {
     // The static world only: cars, markers and HUD come and go with play.
     int renderers = CountWhere([](const GameObject& o) {
