@@ -56,7 +56,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     auto* framesOpt = app.add_option("--frames", frames, "Quit after N frames (headless, without a script)")
                           ->type_name("N")
                           ->check(notNegative);
-    auto* demoOpt = app.add_flag("--demo", options.demo, "Headless demo of the test scene, one line per step");
+    auto* demoOpt = app.add_flag("--demo", options.demo, "Headless demo: one cargo run in the city, driven by the AI, one line per step");
     app.add_flag("--has-window", options.hasWindow, "Exit 0 when a window can be opened here, else 1");
     auto* windowedOpt = app.add_flag("--windowed", windowed, "Desktop client: start in a window");
     auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Desktop client: start full screen");
