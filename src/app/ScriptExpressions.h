@@ -17,9 +17,10 @@ public:
 
     // Throws ScriptError for an unknown or unanswerable expression.
     engine::Value Evaluate(std::string_view raw);
+    // The object of that name, or of that path from a root, inactive ones included; null when there is none.
+    engine::GameObject* FindObject(std::string_view path);
 
 private:
-    engine::GameObject* FindObject(std::string_view path);
     engine::Value ObjectProperty(const std::string& path, const std::string& property);
     engine::Value Tagged(const std::vector<std::string>& parts);
     engine::Value Count(const std::vector<std::string>& parts);

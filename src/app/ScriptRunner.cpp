@@ -57,6 +57,7 @@ struct ScriptRunner::Impl {
             {"screen", &Impl::Screen},   {"click", &Impl::Click},       {"hold", &Impl::Hold},
             {"release", &Impl::Release}, {"slide", &Impl::Slide},       {"call", &Impl::Call},
             {"set", &Impl::Set},         {"teleport", &Impl::Teleport}, {"pref", &Impl::Pref},
+            {"activate", &Impl::Activate},
             {"secure", &Impl::Secure},   {"ads", &Impl::AdsOutcome},    {"print", &Impl::Print},
             {"expect", &Impl::Expect},
         };
@@ -289,6 +290,16 @@ struct ScriptRunner::Impl {
         const auto& teleport = RunnerHooks::Current().teleport;
         if (!teleport) throw ScriptError("no player car");
         teleport(to, yaw);
+    }
+
+    // Switches a scene object on or off by name or path, inactive ones included (what a controller the scene
+    // lacks would do: a red light's fine zone, a window).
+    void Activate(const Line& line) {
+        Arity(line, 2, 2, "activate PATH true|false");
+        engine::GameObject* object = expressions.FindObject(line[1]);
+        if (!object) throw ScriptError("no object '" + line[1] + "'");
+        if (line[2] != "true" && line[2] != "false") throw ScriptError("activate takes true or false");
+        object->SetActive(line[2] == "true");
     }
 
     // ---- stores ----
