@@ -292,9 +292,9 @@ TEST_F(ShippedCatalogsTest, LoadsCleanly) {
 TEST_F(ShippedCatalogsTest, CarsCoverEveryKindOfWork) {
     const auto& cars = C().PlayerCarI.PlayerCar;
     ASSERT_GE(cars.size(), 6u);
-    // The starter is free and no other car is cheaper.
-    EXPECT_EQ(cars[0].CarPrice, 0);
-    for (size_t i = 1; i < cars.size(); ++i) EXPECT_GT(cars[i].CarPrice, 0) << cars[i].CarName;
+    // The starter is the cheapest car, and it still has a price: its repairs are priced from it.
+    EXPECT_GT(cars[0].CarPrice, 0);
+    for (size_t i = 1; i < cars.size(); ++i) EXPECT_GT(cars[i].CarPrice, cars[0].CarPrice) << cars[i].CarName;
 
     auto count = [&](auto test) { return std::count_if(cars.begin(), cars.end(), test); };
     EXPECT_GE(count([](const citydrive::CarVariant& c) { return c.CanHaveTrailer; }), 1);
