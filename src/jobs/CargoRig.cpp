@@ -20,6 +20,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "scenes/CityData.h"
+#include "scenes/TemplateKit.h"
+#include "ui/HudKit.h"
 
 namespace citydrive {
 
@@ -41,17 +43,9 @@ public:
 };
 
 GameObject* Child(Transform& parent, const std::string& name, const Vector3& localPosition = Vector3::zero()) {
-    GameObject* o = parent.gameObject().engine().CreateObject(name);
-    o->transform().SetParent(&parent, false);
+    GameObject* o = HudKit::NewChild(parent, name);
     o->transform().SetLocalPosition(localPosition);
     return o;
-}
-
-MaterialPtr MakeMaterial(const char* name, ShaderKind kind, const Color& colour) {
-    auto material = std::make_shared<Material>(name, kind);
-    material->color = colour;
-    if (kind == ShaderKind::Emissive) material->emissionColor = colour;
-    return material;
 }
 
 // ---- the bed ----
@@ -60,40 +54,7 @@ bool StartsWith(const std::string& text, std::string_view prefix) { return text.
 
 // ---- the windows ----
 
-struct Place {
-    Vector2 anchor;
-    Vector2 pivot;
-    Vector2 position;
-    Vector2 size;
-};
-
-template <class W>
-W* AddWidget(Transform& parent, const std::string& name, const Place& place, int depth) {
-    GameObject* o = Child(parent, name);
-    W* w = o->AddComponent<W>();
-    w->anchorMin = w->anchorMax = place.anchor;
-    w->pivot = place.pivot;
-    w->anchoredPosition = place.position;
-    w->sizeDelta = place.size;
-    w->depth = depth;
-    return w;
-}
-
-void FillParent(Widget& w) {
-    w.anchorMin = Vector2::zero();
-    w.anchorMax = Vector2::one();
-    w.sizeDelta = Vector2::zero();
-    w.anchoredPosition = Vector2::zero();
-}
-
-Label* AddLabel(Transform& parent, const std::string& name, const Place& place, int fontSize, int depth,
-                TextAnchor alignment, const Color& colour = Color::white()) {
-    auto* label = AddWidget<Label>(parent, name, place, depth);
-    label->fontSize = fontSize;
-    label->alignment = alignment;
-    label->color = colour;
-    return label;
-}
+using namespace HudKit;
 
 const Color PanelColour{0.09f, 0.12f, 0.17f, 0.96f};
 const Color RowColour{1, 1, 1, 0.06f};
@@ -143,11 +104,8 @@ struct WindowBuilder {
     }
 
     Button* AddButton(const std::string& name, float x, const Color& colour, const char* method, const char* key) {
-        auto* button = AddWidget<Button>(*panel, name, {{0.5f, 0}, {0.5f, 0}, {x, 26}, {260, 80}}, WindowDepth + 2);
-        button->normalColor = colour;
-        button->pressedColor = {colour.r * 0.7f, colour.g * 0.7f, colour.b * 0.7f, colour.a};
-        button->color = colour;
-        button->onClick.AddBinding(&controller, method);
+        Button* button = HudKit::AddButton(*panel, name, {{0.5f, 0}, {0.5f, 0}, {x, 26}, {260, 80}}, colour, controller,
+                                           method, WindowDepth + 2);
         Label* caption = AddLabel(button->transform(), "Caption", {}, 30, WindowDepth + 3, TextAnchor::MiddleCenter);
         FillParent(*caption);
         Localize(*caption, key);
@@ -282,11 +240,13 @@ GameObject* BuildCargoHud(Transform& hudRoot) {
 CargoController& BuildCargoInCity(const CityData& city) {
     CargoController& controller = CargoControllerInScene();
     if (!controller.GreenMat)
-        controller.GreenMat = MakeMaterial("CargoPointGreen", ShaderKind::Emissive, {0.15f, 0.85f, 0.3f, 1});
+        controller.GreenMat = TemplateKit::Material("CargoPointGreen", ShaderKind::Emissive, {0.15f, 0.85f, 0.3f, 1});
     if (!controller.RedMat)
-        controller.RedMat = MakeMaterial("CargoPointRed", ShaderKind::Emissive, {0.9f, 0.15f, 0.12f, 1});
-    MaterialPtr pickupPlate = MakeMaterial("CargoPickupPlate", ShaderKind::Transparent, {1.0f, 0.8f, 0.2f, 0.35f});
-    MaterialPtr deliveryPlate = MakeMaterial("CargoDeliveryPlate", ShaderKind::Transparent, {0.2f, 0.55f, 1.0f, 0.4f});
+        controller.RedMat = TemplateKit::Material("CargoPointRed", ShaderKind::Emissive, {0.9f, 0.15f, 0.12f, 1});
+    MaterialPtr pickupPlate =
+        TemplateKit::Material("CargoPickupPlate", ShaderKind::Transparent, {1.0f, 0.8f, 0.2f, 0.35f});
+    MaterialPtr deliveryPlate =
+        TemplateKit::Material("CargoDeliveryPlate", ShaderKind::Transparent, {0.2f, 0.55f, 1.0f, 0.4f});
 
     controller.Station.clear();
     controller.Station.reserve(city.stations.size());

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "core/LocalizedUILabel.h"
 #include "jobs/BusAI.h"
 #include "jobs/BusController.h"
 #include "jobs/CarPath.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/physics/Rigidbody.h"  // VehicleController.h needs the complete body type
 #include "platform/vehicle/VehicleController.h"
+#include "ui/HudKit.h"
 
 namespace citydrive {
 
@@ -27,20 +27,16 @@ using namespace engine;
 
 namespace {
 
+using namespace HudKit;
+
 constexpr float ArrowClearance = 1.2f;  // metres above the car's body
 constexpr float DefaultArrowHeight = 3.5f;
-
-GameObject* Child(Transform& parent, const std::string& name) {
-    GameObject* o = parent.gameObject().engine().CreateObject(name);
-    o->transform().SetParent(&parent, false);
-    return o;
-}
 
 // ---- the car ----
 
 GameObject* MakeArrowPart(Transform& arrow, const char* name, const MaterialPtr& material, const Vector3& size,
                           const Vector3& at, float yaw) {
-    GameObject* part = Child(arrow, name);
+    GameObject* part = NewChild(arrow, name);
     part->transform().SetLocalPosition(at);
     part->transform().SetLocalEulerAngles({0, yaw, 0});
     part->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box(size));
@@ -59,7 +55,7 @@ float ArrowHeight(const GameObject& car) {
 
 // A flat chevron pointing along its forward (z).
 Transform& MakeArrow(GameObject& car) {
-    GameObject* arrow = Child(car.transform(), std::string(JobArrowName));
+    GameObject* arrow = NewChild(car.transform(), std::string(JobArrowName));
     arrow->transform().SetLocalPosition({0, ArrowHeight(car), 0});
     auto material = std::make_shared<Material>("JobArrow", ShaderKind::Emissive);
     material->color = {1.0f, 0.82f, 0.1f, 1.0f};
@@ -73,56 +69,11 @@ Transform& MakeArrow(GameObject& car) {
 
 // ---- the HUD ----
 
-struct Place {
-    Vector2 anchor;
-    Vector2 pivot;
-    Vector2 position;
-    Vector2 size;
-};
-
-template <class W>
-W* AddWidget(Transform& parent, const std::string& name, const Place& place, int depth) {
-    GameObject* o = Child(parent, name);
-    W* w = o->AddComponent<W>();
-    w->anchorMin = w->anchorMax = place.anchor;
-    w->pivot = place.pivot;
-    w->anchoredPosition = place.position;
-    w->sizeDelta = place.size;
-    w->depth = depth;
-    return w;
-}
-
-Label* AddLabel(Transform& parent, const std::string& name, const Place& place, int fontSize, int depth,
-                TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* label = AddWidget<Label>(parent, name, place, depth);
-    label->fontSize = fontSize;
-    label->alignment = alignment;
-    return label;
-}
-
 // A label that fills its parent widget.
 Label* FillLabel(Transform& parent, const std::string& name, int fontSize, int depth) {
     auto* label = AddLabel(parent, name, {}, fontSize, depth);
-    label->anchorMin = Vector2::zero();
-    label->anchorMax = Vector2::one();
-    label->sizeDelta = Vector2::zero();
+    FillParent(*label);
     return label;
-}
-
-// Translated by its own LocalizedUILabel from `key` when it starts.
-void Localize(Label& label, const char* key) {
-    label.SetText(key);
-    label.gameObject().AddComponent<LocalizedUILabel>();
-}
-
-Button* AddButton(Transform& parent, const std::string& name, const Place& place, const Color& colour,
-                  BusController& controller, const char* method, int depth) {
-    auto* button = AddWidget<Button>(parent, name, place, depth);
-    button->normalColor = colour;
-    button->pressedColor = {colour.r * 0.7f, colour.g * 0.7f, colour.b * 0.7f, colour.a};
-    button->color = colour;
-    button->onClick.AddBinding(&controller, method);
-    return button;
 }
 
 const Color PanelColour{0.09f, 0.12f, 0.17f, 0.94f};
@@ -211,11 +162,9 @@ void AttachJobsToPlayerCar(GameObject& car) {
 }
 
 GameObject* BuildJobHud(Transform& hudRoot) {
-    GameObject* root = Child(hudRoot, std::string(JobHudName));
+    GameObject* root = NewChild(hudRoot, std::string(JobHudName));
     auto* area = root->AddComponent<Widget>();  // lays the HUD out over the whole screen, takes no presses
-    area->anchorMin = Vector2::zero();
-    area->anchorMax = Vector2::one();
-    area->sizeDelta = Vector2::zero();
+    FillParent(*area);
     area->color = {0, 0, 0, 0};
     area->raycastTarget = false;
     auto* hud = root->AddComponent<BusController>();

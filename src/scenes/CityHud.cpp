@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/LocalizedUILabel.h"
 #include "core/StartGenerate.h"
 #include "jobs/BusController.h"
 #include "jobs/CargoRig.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Sprite.h"
+#include "ui/HudKit.h"
 
 namespace citydrive {
 
@@ -28,28 +28,11 @@ const Color NeedleColor{1.0f, 0.42f, 0.18f, 1.0f};
 constexpr float SpeedNeedleRest = 141.0f;
 constexpr float RpmNeedleRest = 145.0f;
 
-struct Place {
-    Vector2 anchor;
-    Vector2 pivot;
-    Vector2 position;
-    Vector2 size;
-};
-
-template <class W>
-W* Add(const std::string& name, GameObject* parent, const Place& place) {
-    GameObject* object = GameObject::Create(name);
-    object->transform().SetParent(&parent->transform(), false);
-    W* widget = object->AddComponent<W>();
-    widget->anchorMin = widget->anchorMax = place.anchor;
-    widget->pivot = place.pivot;
-    widget->anchoredPosition = place.position;
-    widget->sizeDelta = place.size;
-    return widget;
-}
+using namespace HudKit;
 
 // A plain rectangle that pointers pass through, so the HUD never swallows a touch meant for the controls.
 Widget* Panel(const std::string& name, GameObject* parent, const Place& place, Color color = PanelColor) {
-    Widget* panel = Add<Widget>(name, parent, place);
+    Widget* panel = AddWidget<Widget>(parent->transform(), name, place);
     panel->color = color;
     panel->raycastTarget = false;
     return panel;
@@ -58,19 +41,15 @@ Widget* Panel(const std::string& name, GameObject* parent, const Place& place, C
 // A label filling its parent's rectangle.
 Label* Text(const std::string& name, GameObject* parent, const std::string& text, int fontSize, TextAnchor alignment,
             Color color = Color::white()) {
-    Label* label = Add<Label>(name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {}});
-    label->anchorMin = Vector2::zero();
-    label->anchorMax = Vector2::one();
-    label->sizeDelta = Vector2::zero();
+    Label* label = AddLabel(parent->transform(), name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {}}, fontSize, 0, alignment,
+                            color);
+    FillParent(*label);
     label->SetText(text);
-    label->fontSize = fontSize;
-    label->alignment = alignment;
-    label->color = color;
     return label;
 }
 
 Sprite* Needle(const std::string& name, GameObject* gauge, float restAngle) {
-    Sprite* needle = Add<Sprite>(name, gauge, {{0.5f, 0.5f}, {0.5f, 0.0f}, {}, {5.0f, 52.0f}});
+    Sprite* needle = AddWidget<Sprite>(gauge->transform(), name, {{0.5f, 0.5f}, {0.5f, 0.0f}, {}, {5.0f, 52.0f}});
     needle->color = NeedleColor;
     needle->raycastTarget = false;
     // The dashboard turns the transform about its depth axis; the sprite draws the same angle.
@@ -79,13 +58,25 @@ Sprite* Needle(const std::string& name, GameObject* gauge, float restAngle) {
     return needle;
 }
 
-GameObject* Gauge(const std::string& name, GameObject* dashboard, float x, const std::string& unit) {
+struct Dial {
+    Label* reading;
+    Transform* needle;
+};
+
+// A round gauge: its unit along the bottom, the reading and the needle. The reading sits above the hub, clear of
+// the needle at rest.
+Dial Gauge(const std::string& name, GameObject* dashboard, float x, const std::string& unit,
+           const std::string& readingName, int readingSize, const std::string& needleName, float restAngle) {
     Widget* face = Panel(name, dashboard, {{0.0f, 0.5f}, {0.5f, 0.5f}, {x, 0.0f}, {128.0f, 128.0f}}, GaugeFace);
-    GameObject* unitRow = &Panel(name + "Unit", &face->gameObject(),
-                                 {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, {120.0f, 22.0f}}, Color::clear())
+    GameObject* faceObject = &face->gameObject();
+    GameObject* unitRow = &Panel(name + "Unit", faceObject, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 6.0f}, {120.0f, 22.0f}},
+                                 Color::clear())
                                ->gameObject();
     Text("Caption", unitRow, unit, 16, TextAnchor::MiddleCenter, {0.7f, 0.74f, 0.8f, 1.0f});
-    return &face->gameObject();
+    Label* reading = Text(readingName, faceObject, "0", readingSize, TextAnchor::MiddleCenter);
+    reading->anchorMin = {0.0f, 0.55f};
+    reading->sizeDelta = {0.0f, -12.0f};
+    return {reading, &Needle(needleName, faceObject, restAngle)->transform()};
 }
 
 void BuildTopBar(GameObject* canvas, CityHud& hud) {
@@ -104,32 +95,31 @@ void BuildTopBar(GameObject* canvas, CityHud& hud) {
     GameObject* captionRow = &Panel("KarmaCaption", karmaPanel,
                                     {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -4.0f}, {360.0f, 26.0f}}, Color::clear())
                                   ->gameObject();
-    Text("Caption", captionRow, "Meter_Karma", 20, TextAnchor::MiddleCenter)
-        ->gameObject()
-        .AddComponent<LocalizedUILabel>();
-    ProgressBar* karma =
-        Add<ProgressBar>("KarmaBar", karmaPanel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {348.0f, 16.0f}});
+    Localize(*Text("Caption", captionRow, "", 20, TextAnchor::MiddleCenter), "Meter_Karma");
+    ProgressBar* karma = AddWidget<ProgressBar>(karmaPanel->transform(), "KarmaBar",
+                                                {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {348.0f, 16.0f}});
     karma->color = {0.36f, 0.72f, 1.0f, 1.0f};
     karma->SetValueWithoutNotify(0.5f);
     hud.karma = karma;
 }
 
 void BuildCameraButton(GameObject* canvas, StartGenerate& rig, CityHud& hud) {
-    Button* button =
-        Add<Button>("CameraButton", canvas, {{1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -82.0f}, {84.0f, 84.0f}});
+    Button* button = AddWidget<Button>(canvas->transform(), "CameraButton",
+                                       {{1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -82.0f}, {84.0f, 84.0f}});
     button->normalColor = {0.16f, 0.42f, 0.78f, 0.9f};
     button->pressedColor = {0.10f, 0.28f, 0.56f, 0.9f};
     button->color = button->normalColor;
     // A camera drawn from two shapes: the body and its lens.
     GameObject* face = &button->gameObject();
-    Sprite* body = Add<Sprite>("Icon", face, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -2.0f}, {44.0f, 28.0f}});
+    Sprite* body =
+        AddWidget<Sprite>(face->transform(), "Icon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, -2.0f}, {44.0f, 28.0f}});
     body->color = Color::white();
     body->raycastTarget = false;
     Sprite* viewfinder =
-        Add<Sprite>("Viewfinder", face, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-8.0f, 15.0f}, {14.0f, 6.0f}});
+        AddWidget<Sprite>(face->transform(), "Viewfinder", {{0.5f, 0.5f}, {0.5f, 0.5f}, {-8.0f, 15.0f}, {14.0f, 6.0f}});
     viewfinder->color = Color::white();
     viewfinder->raycastTarget = false;
-    Sprite* lens = Add<Sprite>("Lens", &body->gameObject(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {16.0f, 16.0f}});
+    Sprite* lens = AddWidget<Sprite>(body->transform(), "Lens", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {16.0f, 16.0f}});
     lens->color = button->normalColor;
     lens->raycastTarget = false;
     button->onClick.AddBinding(&rig, "ChangeCamera", Value(false));
@@ -140,20 +130,12 @@ void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
     GameObject* dashboard =
         &Panel("Dashboard", canvas, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {420.0f, 148.0f}})->gameObject();
 
-    GameObject* speedometer = Gauge("Speedometer", dashboard, 76.0f, "km/h");
-    // The numbers sit above the hub, clear of the needles at rest.
-    Label* speed = Text("labSpeed", speedometer, "0", 30, TextAnchor::MiddleCenter);
-    speed->anchorMin = {0.0f, 0.55f};
-    speed->sizeDelta = {0.0f, -12.0f};
-    rig.labSpeed = speed;
-    rig.arrowSpeed = &Needle("arrowSpeed", speedometer, SpeedNeedleRest)->transform();
-
-    GameObject* tachometer = Gauge("Tachometer", dashboard, 212.0f, "rpm");
-    Label* rpm = Text("labRPM", tachometer, "0", 26, TextAnchor::MiddleCenter);
-    rpm->anchorMin = {0.0f, 0.55f};
-    rpm->sizeDelta = {0.0f, -12.0f};
-    rig.labRPM = rpm;
-    rig.arrowRPM = &Needle("arrowRPM", tachometer, RpmNeedleRest)->transform();
+    const Dial speed = Gauge("Speedometer", dashboard, 76.0f, "km/h", "labSpeed", 30, "arrowSpeed", SpeedNeedleRest);
+    rig.labSpeed = speed.reading;
+    rig.arrowSpeed = speed.needle;
+    const Dial rpm = Gauge("Tachometer", dashboard, 212.0f, "rpm", "labRPM", 26, "arrowRPM", RpmNeedleRest);
+    rig.labRPM = rpm.reading;
+    rig.arrowRPM = rpm.needle;
 
     GameObject* gearBox =
         &Panel("Gear", dashboard, {{0.0f, 0.5f}, {0.5f, 0.5f}, {306.0f, 22.0f}, {52.0f, 60.0f}}, GaugeFace)
@@ -164,17 +146,20 @@ void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
     GameObject* fuel =
         &Panel("Fuel", dashboard, {{0.0f, 0.5f}, {0.5f, 0.5f}, {376.0f, 0.0f}, {70.0f, 128.0f}}, GaugeFace)
              ->gameObject();
-    Sprite* lamp = Add<Sprite>("sprite_gasoline", fuel, {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {30.0f, 30.0f}});
+    Sprite* lamp = AddWidget<Sprite>(fuel->transform(), "sprite_gasoline",
+                                     {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {30.0f, 30.0f}});
     lamp->color = Color::white();
     lamp->raycastTarget = false;
     rig.sprite_gasoline = lamp;
-    Sprite* fuelNeedle = Add<Sprite>("benzArrow", fuel, {{0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {4.0f, 30.0f}});
+    Sprite* fuelNeedle =
+        AddWidget<Sprite>(fuel->transform(), "benzArrow", {{0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {4.0f, 30.0f}});
     fuelNeedle->color = NeedleColor;
     fuelNeedle->raycastTarget = false;
     rig.benzArrow = &fuelNeedle->transform();
 
     // Damage alarm, shown only once the car is wrecked.
-    Sprite* alarm = Add<Sprite>("alarmIcon", dashboard, {{0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 8.0f}, {40.0f, 40.0f}});
+    Sprite* alarm = AddWidget<Sprite>(dashboard->transform(), "alarmIcon",
+                                      {{0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 8.0f}, {40.0f, 40.0f}});
     alarm->color = {0.92f, 0.16f, 0.12f, 1.0f};
     alarm->raycastTarget = false;
     alarm->gameObject().SetActive(false);
@@ -183,7 +168,8 @@ void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
 
 void BuildPopups(GameObject* canvas, StartGenerate& rig) {
     // The charge pop-up under the karma bar, shown while a charge fades in and out.
-    Sprite* charge = Add<Sprite>("sprShtrafi", canvas, {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {380.0f, 86.0f}});
+    Sprite* charge = AddWidget<Sprite>(canvas->transform(), "sprShtrafi",
+                                       {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -96.0f}, {380.0f, 86.0f}});
     charge->color = {0.72f, 0.12f, 0.10f, 0.9f};
     charge->raycastTarget = false;
     rig.sprShtrafi = &charge->gameObject();

@@ -8,16 +8,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Primitives.h"
+#include "scenes/TemplateKit.h"
 #include "scenes/Templates.h"
 #include "scenes/VehicleTemplates.h"
 
 namespace citydrive {
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::MaterialPtr;
-using engine::Vector3;
 using namespace TemplateKit;
 
 MaterialPtr Lit(const char* name, Color c) { return Material(name, engine::ShaderKind::Lit, c); }

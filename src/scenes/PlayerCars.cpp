@@ -9,13 +9,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleLight.h"
-#include "platform/vehicle/VehicleWheel.h"
+#include "scenes/TemplateKit.h"
 #include "scenes/Templates.h"
 #include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
@@ -26,10 +24,7 @@
 namespace citydrive {
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::MaterialPtr;
-using engine::Vector3;
+using namespace TemplateKit;
 
 // Enough vertices for the body to dent smoothly, few enough to deform every hit.
 constexpr int BodySegments = 6;
@@ -66,11 +61,6 @@ struct Style {
     engine::EngineSettings engine;
     float maxSpeed = 120;
 };
-
-engine::EngineSettings Scaled(engine::EngineSettings s, float torque) {
-    for (engine::TorquePoint& p : s.torqueCurve) p.torque *= torque;
-    return s;
-}
 
 // Flat pull from standstill and a short two-speed box, as an electric traction motor has.
 engine::EngineSettings TractionMotor() {
@@ -295,32 +285,18 @@ Style StyleData(PlayerCarStyle style) {
     return VanStyle();
 }
 
-std::string_view LastPart(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // Fresh per car, so painting or tinting one car leaves the others alone.
 struct Finishes {
-    MaterialPtr paint = Make("Paint", engine::ShaderKind::Lit, {1, 1, 1, 1});
-    MaterialPtr windows = Make("Windows", engine::ShaderKind::Transparent, {0.08f, 0.1f, 0.14f, 0.3f});
-    MaterialPtr trim = Make("Trim", engine::ShaderKind::Lit, {0.12f, 0.12f, 0.13f, 1});
-    MaterialPtr deck = Make("Deck", engine::ShaderKind::Lit, {0.45f, 0.32f, 0.2f, 1});
-    MaterialPtr cargoBox = Make("CargoBox", engine::ShaderKind::Lit, {0.92f, 0.92f, 0.9f, 1});
-    MaterialPtr chrome = Make("Chrome", engine::ShaderKind::Lit, {0.75f, 0.76f, 0.78f, 1});
-    MaterialPtr sign = Make("TaxiSign", engine::ShaderKind::Emissive, {1.0f, 0.82f, 0.1f, 1});
-    MaterialPtr tyre = Make("Tyre", engine::ShaderKind::Lit, {0.05f, 0.05f, 0.05f, 1});
-    MaterialPtr headlight = Make("Headlight", engine::ShaderKind::Emissive, {1.0f, 0.97f, 0.85f, 1});
-    MaterialPtr brake = Make("BrakeLight", engine::ShaderKind::Emissive, {0.9f, 0.05f, 0.05f, 1});
-    MaterialPtr reverse = Make("ReverseLight", engine::ShaderKind::Emissive, {0.95f, 0.95f, 0.95f, 1});
-    MaterialPtr indicator = Make("Indicator", engine::ShaderKind::Emissive, {1.0f, 0.55f, 0.05f, 1});
+    MaterialPtr paint = Material("Paint", engine::ShaderKind::Lit, {1, 1, 1, 1});
+    MaterialPtr windows = Material("Windows", engine::ShaderKind::Transparent, {0.08f, 0.1f, 0.14f, 0.3f});
+    MaterialPtr trim = Material("Trim", engine::ShaderKind::Lit, {0.12f, 0.12f, 0.13f, 1});
+    MaterialPtr deck = Material("Deck", engine::ShaderKind::Lit, {0.45f, 0.32f, 0.2f, 1});
+    MaterialPtr cargoBox = Material("CargoBox", engine::ShaderKind::Lit, {0.92f, 0.92f, 0.9f, 1});
+    MaterialPtr chrome = Material("Chrome", engine::ShaderKind::Lit, {0.75f, 0.76f, 0.78f, 1});
+    MaterialPtr sign = Material("TaxiSign", engine::ShaderKind::Emissive, {1.0f, 0.82f, 0.1f, 1});
+    MaterialPtr tyre = Material("Tyre", engine::ShaderKind::Lit, {0.05f, 0.05f, 0.05f, 1});
+    LampFinishes lamps;
 
-    static MaterialPtr Make(const char* name, engine::ShaderKind kind, Color color) {
-        auto m = std::make_shared<engine::Material>(name, kind);
-        m->color = color;
-        if (kind == engine::ShaderKind::Emissive) m->emissionColor = color;
-        return m;
-    }
     MaterialPtr For(Finish f) const {
         switch (f) {
             case Finish::Paint: return paint;
@@ -334,21 +310,6 @@ struct Finishes {
         return nullptr;
     }
 };
-
-GameObject* Child(GameObject* parent, std::string name, const Vector3& localPosition) {
-    GameObject* o = GameObject::Create(std::move(name));
-    o->transform().SetParent(&parent->transform(), false);
-    o->transform().SetLocalPosition(localPosition);
-    return o;
-}
-
-GameObject* MeshChild(GameObject* parent, std::string name, const Vector3& localPosition, engine::MeshPtr mesh,
-                      const MaterialPtr& material) {
-    GameObject* o = Child(parent, std::move(name), localPosition);
-    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
-    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    return o;
-}
 
 // Slots in rows of two across the bed, spread evenly from front to back.
 void LayOut(GameObject* parent, const char* name, int count, const Style& s) {
@@ -364,63 +325,15 @@ void LayOut(GameObject* parent, const char* name, int count, const Style& s) {
     }
 }
 
-// Lamps spread across the track, so they sit inside the body's corners.
-void AddLamps(GameObject* root, const Style& s, const Finishes& f, float halfWidth) {
-    struct Lamp {
-        engine::VehicleLightType type;
-        const char* name;
-        bool front;
-        float xFactor;  // across the lamp line, signed per side
-        const MaterialPtr* material;
-    };
-    const Lamp lamps[] = {
-        {engine::VehicleLightType::HeadlightLow, "HeadlightLow", true, 0.72f, &f.headlight},
-        {engine::VehicleLightType::HeadlightHigh, "HeadlightHigh", true, 0.5f, &f.headlight},
-        {engine::VehicleLightType::Brake, "BrakeLights", false, 0.78f, &f.brake},
-        {engine::VehicleLightType::Reverse, "ReverseLights", false, 0.55f, &f.reverse},
-        {engine::VehicleLightType::IndicatorLeft, "IndicatorLeft", true, -0.92f, &f.indicator},
-        {engine::VehicleLightType::IndicatorRight, "IndicatorRight", true, 0.92f, &f.indicator},
-    };
-    for (const Lamp& lamp : lamps) {
-        GameObject* group = Child(root, lamp.name, Vector3::zero());
-        group->AddComponent<engine::VehicleLight>()->type = lamp.type;
-        const bool indicator = lamp.type == engine::VehicleLightType::IndicatorLeft ||
-                               lamp.type == engine::VehicleLightType::IndicatorRight;
-        // Indicators blink at both ends of their side; the other lamps come in left-right pairs at one end.
-        std::vector<Vector3> spots;
-        const float y = s.lampY + (lamp.type == engine::VehicleLightType::HeadlightHigh ? 0.15f : 0.0f);
-        if (indicator) {
-            const float x = lamp.xFactor * halfWidth;
-            spots = {{x, y + 0.2f, s.lampZFront}, {x, y + 0.2f, s.lampZRear}};
-        } else {
-            const float z = lamp.front ? s.lampZFront : s.lampZRear;
-            spots = {{-lamp.xFactor * halfWidth, y, z}, {lamp.xFactor * halfWidth, y, z}};
-        }
-        for (const Vector3& at : spots)
-            MeshChild(group, "Lamp", at, engine::Primitives::Box({0.25f, 0.14f, 0.05f}), *lamp.material);
-    }
-}
-
 GameObject* BuildCar(const CarVariant& car, int trailerCount) {
     const PlayerCarStyle style = StyleFor(car);
     const Style s = StyleData(style);
     const Finishes f;
     const float mount = s.wheelRadius + 0.12f;
 
-    GameObject* root = GameObject::Create(std::string(LastPart(car.CarPref)));
-    root->SetTag("Player");
-    root->SetLayer(GameLayers::Car);
-
     // Collision: the solid pieces, chassis first, so the car's first box collider is its body.
-    for (const Piece& p : s.pieces) {
-        if (!p.solid) continue;
-        auto* box = root->AddComponent<engine::BoxCollider>();
-        box->SetCenter(p.center);
-        box->SetSize(p.size);
-    }
-    auto* body = root->AddComponent<engine::Rigidbody>();
-    body->SetMass(car.DefaultMass);
-    body->SetCenterOfMass({0, car.Handling.CenterOfMassHeight, 0});
+    GameObject* root = CarRoot(std::string(LastPart(car.CarPref)), "Player", s.pieces, car.DefaultMass,
+                               car.Handling.CenterOfMassHeight);
 
     // The painted shell the damage dents; other painted pieces share its material.
     GameObject* shell = Child(root, "Body", s.bodyCenter);
@@ -448,34 +361,14 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount) {
         }
     }
 
-    // Wheels: the first axle steers, the others drive and take the handbrake.
-    const char* sides[2] = {"L", "R"};
-    for (std::size_t axle = 0; axle < s.axles.size(); ++axle) {
-        const bool front = axle == 0;
-        for (int side = 0; side < 2; ++side) {
-            const std::string name = "Wheel" + std::to_string(axle) + sides[side];
-            GameObject* wheel =
-                Child(root, name, {(side == 0 ? -1.0f : 1.0f) * s.halfTrack, mount, s.axles[axle]});
-            auto* collider = wheel->AddComponent<engine::WheelCollider>();
-            collider->radius = s.wheelRadius;
-            collider->suspensionDistance = 0.2f;
-            collider->suspensionSpring.spring = car.DefaultMass * 30;
-            collider->suspensionSpring.damper = car.DefaultMass * 3.5f;
-            collider->forwardFriction.stiffness = car.Handling.Grip;
-            collider->sidewaysFriction.stiffness = car.Handling.Grip;
-            // The controller poses the model; the tyre inside it lies on its side.
-            GameObject* model = Child(root, name + "Model", wheel->transform().localPosition());
-            GameObject* tyre = MeshChild(model, "Tyre", Vector3::zero(),
-                                         engine::Primitives::Cylinder(s.wheelRadius, 0.3f, 16), f.tyre);
-            tyre->transform().SetLocalEulerAngles({0, 0, 90});
-            auto* marker = wheel->AddComponent<engine::VehicleWheel>();
-            marker->front = marker->steer = front;
-            marker->drive = marker->handbrake = !front;
-            marker->model = &model->transform();
-        }
-    }
-
-    AddLamps(root, s, f, s.halfTrack);
+    AddCarWheels(root, {.radius = s.wheelRadius, .width = 0.3f, .halfTrack = s.halfTrack, .mountY = mount,
+                        .axles = s.axles, .mass = car.DefaultMass, .grip = car.Handling.Grip, .tyre = f.tyre,
+                        .hub = nullptr});
+    // Lamps spread across the track, so they sit inside the body's corners.
+    AddLamps(root,
+             {.zFront = s.lampZFront, .zRear = s.lampZRear, .y = s.lampY, .halfWidth = s.halfTrack,
+              .highBeamLift = 0.15f, .indicatorLift = 0.2f, .lampSize = {0.25f, 0.14f, 0.05f}},
+             f.lamps);
     Child(root, "brakeIndicatorZone", {0, mount, s.lampZFront + 3.0f});
 
     GameObject* stuff = Child(root, "CarStuff", Vector3::zero());

@@ -11,18 +11,14 @@
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/render/Primitives.h"
 #include "platform/render/TextMesh.h"
+#include "scenes/TemplateKit.h"
 #include "scenes/Templates.h"
 #include "scenes/VehicleTemplates.h"
 
 namespace citydrive {
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::MaterialPtr;
-using engine::Vector3;
 using namespace TemplateKit;
 
 // The top of a tractor unit's fifth wheel above the ground, where the kingpin rides.
@@ -147,11 +143,9 @@ std::vector<GameObject*> BuildModel(GameObject* owner, GameObject* colliders, co
     for (std::size_t axle = 0; axle < s.axles.size(); ++axle)
         for (float x : {-s.halfTrack, s.halfTrack}) {
             const std::string name = "Wheel" + std::to_string(axle) + (x < 0 ? "L" : "R");
-            GameObject* model = Child(owner, name + "Model", {x, s.wheelRadius + 0.12f - dropY, s.axles[axle]});
-            GameObject* mesh =
-                MeshChild(model, "Tyre", Vector3::zero(), engine::Primitives::Cylinder(s.wheelRadius, 0.4f, 16), tyre);
-            mesh->transform().SetLocalEulerAngles({0, 0, 90});
-            wheels.push_back(model);
+            wheels.push_back(
+                WheelModel(owner, name + "Model", {x, s.wheelRadius + 0.12f - dropY, s.axles[axle]}, s.wheelRadius,
+                           0.4f, tyre));
         }
     return wheels;
 }

@@ -9,77 +9,17 @@
 #include "core/Infos.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/math/Matrix4x4.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/WheelCollider.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/Renderer.h"
 #include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleLight.h"
-#include "platform/vehicle/VehicleWheel.h"
+#include "scenes/TemplateKit.h"
 #include "scenes/Templates.h"
 #include "vehicle/CarHealthSystem.h"
 #include "vehicle/DamageRig.h"
 
 namespace citydrive {
-
-namespace TemplateKit {
-
-engine::MaterialPtr Material(const char* name, engine::ShaderKind kind, engine::Color color) {
-    auto m = std::make_shared<engine::Material>(name, kind);
-    m->color = color;
-    if (kind == engine::ShaderKind::Emissive) m->emissionColor = color;
-    return m;
-}
-
-engine::GameObject* Child(engine::GameObject* parent, std::string name, const engine::Vector3& localPosition) {
-    engine::GameObject* o = engine::GameObject::Create(std::move(name));
-    o->transform().SetParent(&parent->transform(), false);
-    o->transform().SetLocalPosition(localPosition);
-    return o;
-}
-
-engine::GameObject* MeshChild(engine::GameObject* parent, std::string name, const engine::Vector3& localPosition,
-                              engine::MeshPtr mesh, const engine::MaterialPtr& material) {
-    engine::GameObject* o = Child(parent, std::move(name), localPosition);
-    o->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
-    o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
-    return o;
-}
-
-engine::GameObject* CombinedBody(engine::GameObject* parent, std::string name, const std::vector<BodyBox>& boxes,
-                                 const std::vector<engine::MaterialPtr>& materials) {
-    std::vector<engine::CombineInstance> groups;
-    std::vector<engine::MaterialPtr> used;
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-        std::vector<engine::CombineInstance> pieces;
-        for (const BodyBox& b : boxes)
-            if (b.material == int(m))
-                pieces.push_back({engine::Primitives::Box(b.size), 0, engine::Matrix4x4::Translate(b.center)});
-        if (pieces.empty()) continue;
-        auto group = std::make_shared<engine::Mesh>();
-        group->CombineMeshes(pieces, true);
-        groups.push_back({group, 0, engine::Matrix4x4::identity()});
-        used.push_back(materials[m]);
-    }
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = name;
-    mesh->CombineMeshes(groups, false);
-    engine::GameObject* body = Child(parent, std::move(name), engine::Vector3::zero());
-    body->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-    body->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(std::move(used));
-    return body;
-}
-
-std::string_view LastPart(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace TemplateKit
 
 void BeaconFlasher::Update() {
     phase += engine::Time::deltaTime();
@@ -90,11 +30,7 @@ void BeaconFlasher::Update() {
 
 namespace {
 
-using engine::Color;
-using engine::GameObject;
-using engine::MaterialPtr;
 using engine::Transform;
-using engine::Vector3;
 using namespace TemplateKit;
 
 // The body's submeshes, in material order: the paint comes first, so a spawner recolours material 0.
@@ -128,11 +64,6 @@ struct CarShape {
 };
 
 float Mount(const CarShape& s) { return s.wheelRadius + 0.12f; }
-
-engine::EngineSettings Scaled(engine::EngineSettings s, float torque) {
-    for (engine::TorquePoint& p : s.torqueCurve) p.torque *= torque;
-    return s;
-}
 
 // Panes just outside a cabin box's faces; the rear one is left out where a cargo box hides it.
 void Greenhouse(std::vector<Piece>& pieces, const Vector3& c, const Vector3& s, bool rear = true) {
@@ -427,10 +358,7 @@ struct CarFinishes {
     std::vector<MaterialPtr> body;
     MaterialPtr tyre = Material("Tyre", engine::ShaderKind::Lit, {0.05f, 0.05f, 0.05f, 1});
     MaterialPtr hub = Material("Hub", engine::ShaderKind::Lit, {0.7f, 0.71f, 0.73f, 1});
-    MaterialPtr headlight = Material("Headlight", engine::ShaderKind::Emissive, {1.0f, 0.97f, 0.85f, 1});
-    MaterialPtr brake = Material("BrakeLight", engine::ShaderKind::Emissive, {0.9f, 0.05f, 0.05f, 1});
-    MaterialPtr reverse = Material("ReverseLight", engine::ShaderKind::Emissive, {0.95f, 0.95f, 0.95f, 1});
-    MaterialPtr indicator = Material("Indicator", engine::ShaderKind::Emissive, {1.0f, 0.55f, 0.05f, 1});
+    LampFinishes lamps;
 
     explicit CarFinishes(const CarShape& s) {
         const float glassAlpha = s.tintedGlass ? 0.85f : 0.45f;
@@ -448,41 +376,6 @@ GameObject* BuildBody(GameObject* root, const std::vector<Piece>& pieces, const 
     boxes.reserve(pieces.size());
     for (const Piece& p : pieces) boxes.push_back({p.center, p.size, int(p.finish)});
     return CombinedBody(root, "Body", boxes, finishes);
-}
-
-void AddLamps(GameObject* body, const CarShape& s, const CarFinishes& f) {
-    struct Lamp {
-        engine::VehicleLightType type;
-        const char* name;
-        bool front;
-        float xFactor;  // across the lamp line, signed per side
-        const MaterialPtr* material;
-    };
-    const Lamp lamps[] = {
-        {engine::VehicleLightType::HeadlightLow, "HeadlightLow", true, 0.72f, &f.headlight},
-        {engine::VehicleLightType::HeadlightHigh, "HeadlightHigh", true, 0.5f, &f.headlight},
-        {engine::VehicleLightType::Brake, "BrakeLights", false, 0.78f, &f.brake},
-        {engine::VehicleLightType::Reverse, "ReverseLights", false, 0.55f, &f.reverse},
-        {engine::VehicleLightType::IndicatorLeft, "IndicatorLeft", true, -0.92f, &f.indicator},
-        {engine::VehicleLightType::IndicatorRight, "IndicatorRight", true, 0.92f, &f.indicator},
-    };
-    for (const Lamp& lamp : lamps) {
-        GameObject* group = Child(body, lamp.name, Vector3::zero());
-        group->AddComponent<engine::VehicleLight>()->type = lamp.type;
-        const bool indicator = lamp.type == engine::VehicleLightType::IndicatorLeft ||
-                               lamp.type == engine::VehicleLightType::IndicatorRight;
-        const float y = s.lampY + (lamp.type == engine::VehicleLightType::HeadlightHigh ? 0.12f : 0.0f);
-        std::vector<Vector3> spots;
-        if (indicator) {
-            const float x = lamp.xFactor * s.halfWidth;
-            spots = {{x, y + 0.15f, s.lampZFront}, {x, y + 0.15f, s.lampZRear}};
-        } else {
-            const float z = lamp.front ? s.lampZFront : s.lampZRear;
-            spots = {{-lamp.xFactor * s.halfWidth, y, z}, {lamp.xFactor * s.halfWidth, y, z}};
-        }
-        for (const Vector3& at : spots)
-            MeshChild(group, "Lamp", at, engine::Primitives::Box({0.22f, 0.12f, 0.05f}), *lamp.material);
-    }
 }
 
 // The roof bar: a dark housing with a red and a blue half that take turns.
@@ -522,42 +415,10 @@ void AddHealthAnchors(GameObject* root, const CarShape& s) {
     auto* boom = Effect(root, "DeathPart", {0, s.lampY, 0}, {1.0f, 0.55f, 0.1f, 1}, 1.5f, 150, false);
     boom->duration = 0.4f, boom->startSpeed = 8, boom->startLifetime = 1.2f, boom->shapeAngle = 80;
     boom->endColor = Color(0.15f, 0.12f, 0.1f, 0);
-    GameObject* bar = MeshChild(root, "HPBar", {0, s.roofY + 1.0f, s.roofZ}, engine::Primitives::Box({1.6f, 0.14f, 0.04f}),
-                                Material("HPBar", engine::ShaderKind::Emissive, {0.9f, 0.1f, 0.1f, 1}));
+    GameObject* bar =
+        MeshChild(root, "HPBar", {0, s.roofY + 1.0f, s.roofZ}, engine::Primitives::Box({1.6f, 0.14f, 0.04f}),
+                  Material("HPBar", engine::ShaderKind::Emissive, {0.9f, 0.1f, 0.1f, 1}));
     bar->SetActive(false);
-}
-
-void AddWheels(GameObject* root, const CarShape& s, const CarFinishes& f) {
-    const float mount = Mount(s);
-    const char* sides[2] = {"L", "R"};
-    for (std::size_t axle = 0; axle < s.axles.size(); ++axle) {
-        const bool front = axle == 0;
-        for (int side = 0; side < 2; ++side) {
-            const std::string name = "Wheel" + std::to_string(axle) + sides[side];
-            const float x = (side == 0 ? -1.0f : 1.0f) * s.halfTrack;
-            GameObject* wheel = Child(root, name, {x, mount, s.axles[axle]});
-            auto* collider = wheel->AddComponent<engine::WheelCollider>();
-            collider->radius = s.wheelRadius;
-            collider->suspensionDistance = 0.2f;
-            collider->suspensionSpring.spring = s.mass * 30;
-            collider->suspensionSpring.damper = s.mass * 3.5f;
-            collider->forwardFriction.stiffness = s.grip;
-            collider->sidewaysFriction.stiffness = s.grip;
-            // The controller poses the model; the tyre inside it lies on its side.
-            GameObject* model = Child(root, name + "Model", wheel->transform().localPosition());
-            GameObject* tyre = MeshChild(model, "Tyre", Vector3::zero(),
-                                         engine::Primitives::Cylinder(s.wheelRadius, s.wheelWidth, 16), f.tyre);
-            tyre->transform().SetLocalEulerAngles({0, 0, 90});
-            GameObject* hub = MeshChild(model, "Hub", Vector3::zero(),
-                                        engine::Primitives::Cylinder(s.wheelRadius * 0.55f, s.wheelWidth + 0.02f, 10),
-                                        f.hub);
-            hub->transform().SetLocalEulerAngles({0, 0, 90});
-            auto* marker = wheel->AddComponent<engine::VehicleWheel>();
-            marker->front = marker->steer = front;
-            marker->drive = marker->handbrake = !front;
-            marker->model = &model->transform();
-        }
-    }
 }
 
 std::optional<float> CatalogTopSpeed(std::string_view templateName) {
@@ -621,23 +482,16 @@ const char* TagFor(Role role) {
 
 GameObject* BuildCar(const std::string& templateName, const CarShape& s, Role role) {
     const CarFinishes f(s);
-    GameObject* root = GameObject::Create(std::string(LastPart(templateName)));
-    root->SetTag(TagFor(role));
-    root->SetLayer(GameLayers::Car);
-
-    for (const Piece& p : s.pieces) {
-        if (!p.solid) continue;
-        auto* box = root->AddComponent<engine::BoxCollider>();
-        box->SetCenter(p.center);
-        box->SetSize(p.size);
-    }
-    auto* body = root->AddComponent<engine::Rigidbody>();
-    body->SetMass(s.mass);
-    body->SetCenterOfMass({0, s.centerOfMassHeight, 0});
+    GameObject* root =
+        CarRoot(std::string(LastPart(templateName)), TagFor(role), s.pieces, s.mass, s.centerOfMassHeight);
 
     GameObject* shell = BuildBody(root, s.pieces, f.body);
-    AddLamps(shell, s, f);
-    AddWheels(root, s, f);
+    AddLamps(shell,
+             {.zFront = s.lampZFront, .zRear = s.lampZRear, .y = s.lampY, .halfWidth = s.halfWidth,
+              .highBeamLift = 0.12f, .indicatorLift = 0.15f, .lampSize = {0.22f, 0.12f, 0.05f}},
+             f.lamps);
+    AddCarWheels(root, {.radius = s.wheelRadius, .width = s.wheelWidth, .halfTrack = s.halfTrack, .mountY = Mount(s),
+                        .axles = s.axles, .mass = s.mass, .grip = s.grip, .tyre = f.tyre, .hub = f.hub});
     if (s.beacon) AddBeacon(root, s);
     AddHealthAnchors(root, s);
     Child(root, "brakeIndicatorZone", {0, Mount(s), s.lampZFront + 3.0f});
@@ -710,11 +564,8 @@ GameObject* BuildTram() {
         GameObject* bogie = MeshChild(root, z > 0 ? "BogieFront" : "BogieRear", {0, wheelRadius + 0.1f, z},
                                       engine::Primitives::Box({1.9f, 0.3f, 2.2f}), f.body[1]);
         for (float dz : {-0.75f, 0.75f})
-            for (float x : {-halfGauge, halfGauge}) {
-                GameObject* wheel = MeshChild(bogie, "Wheel", {x, -0.1f, dz},
-                                              engine::Primitives::Cylinder(wheelRadius, 0.12f, 14), f.tyre);
-                wheel->transform().SetLocalEulerAngles({0, 0, 90});
-            }
+            for (float x : {-halfGauge, halfGauge})
+                AxleCylinder(bogie, "Wheel", {x, -0.1f, dz}, wheelRadius, 0.12f, 14, f.tyre);
     }
     Child(root, "forwardChecker", {0, floorY + 0.5f, halfLength + 0.3f});
     return root;

@@ -24,6 +24,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "scenes/TemplateKit.h"
 
 namespace citydrive {
 
@@ -61,26 +62,5 @@ public:
 private:
     float phase = 0;
 };
-
-// Pieces the template builders share.
-namespace TemplateKit {
-
-engine::MaterialPtr Material(const char* name, engine::ShaderKind kind, engine::Color color);
-engine::GameObject* Child(engine::GameObject* parent, std::string name, const engine::Vector3& localPosition);
-engine::GameObject* MeshChild(engine::GameObject* parent, std::string name, const engine::Vector3& localPosition,
-                              engine::MeshPtr mesh, const engine::MaterialPtr& material);
-struct BodyBox {
-    engine::Vector3 center;
-    engine::Vector3 size;
-    int material = 0;  // index into the body's materials
-};
-// One mesh of boxes under `parent`, one submesh per material that has boxes, drawn by one renderer. Material
-// indices shift down past unused ones, so callers that recolour a slot keep their used materials first.
-engine::GameObject* CombinedBody(engine::GameObject* parent, std::string name, const std::vector<BodyBox>& boxes,
-                                 const std::vector<engine::MaterialPtr>& materials);
-// The last part of a template path: "Traffic/Sedan" -> "Sedan".
-std::string_view LastPart(std::string_view path);
-
-}  // namespace TemplateKit
 
 }  // namespace citydrive

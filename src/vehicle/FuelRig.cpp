@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "ui/HudKit.h"
 #include "vehicle/GasolineControl.h"
 #include "vehicle/KanistraControl.h"
 #include "vehicle/RaschodnikiControl.h"
@@ -55,10 +56,7 @@ engine::ParticleSystem* MakeSmoke(GameObject& car, const std::string& name, cons
 template <class W>
 W* AddWidget(GameObject& parent, const std::string& name, const Vector2& anchor, const Vector2& position,
              const Vector2& size) {
-    auto* w = Child(parent, name)->AddComponent<W>();
-    w->anchorMin = w->anchorMax = anchor;
-    w->anchoredPosition = position;
-    w->sizeDelta = size;
+    auto* w = HudKit::AddWidget<W>(parent.transform(), name, {anchor, {0.5f, 0.5f}, position, size});
     w->raycastTarget = false;  // the HUD shows; it never takes touches meant for the controls
     return w;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A filling point: a tagged trigger the player's car refuels at. Once used it is hidden and untagged, and it comes
 // back 10 seconds later.
-#include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "vehicle/ServicePoint.h"
 
 namespace engine {
 class Renderer;
@@ -10,22 +10,20 @@ class Renderer;
 
 namespace citydrive {
 
-class KanistraControl : public engine::Component {
+class KanistraControl : public ServicePoint {
 public:
     static constexpr const char* Tag = "gasoline";
-    static constexpr float ComebackSeconds = 10.0f;
 
-    bool flag = false;  // used, waiting to come back
-    float timeEnable = ComebackSeconds;
     engine::Ref<engine::Renderer> mrend;  // the first renderer on the point or below it when unset
 
-    // The car has been served here: hide the point until it comes back.
-    void Use();
+    KanistraControl() : ServicePoint(Tag) {}
 
     void Awake() override;
-    void FixedUpdate() override;
 
     static void Reflect(engine::ClassBuilder<KanistraControl>& c);
+
+protected:
+    void Show(bool shown) override;
 };
 
 }  // namespace citydrive

@@ -3,8 +3,8 @@
 // comes back 10 seconds later.
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "vehicle/ServicePoint.h"
 
 namespace engine {
 class Renderer;
@@ -12,22 +12,20 @@ class Renderer;
 
 namespace citydrive {
 
-class RemontControl : public engine::Component {
+class RemontControl : public ServicePoint {
 public:
     static constexpr const char* Tag = "remont";
-    static constexpr float ComebackSeconds = 10.0f;
 
-    bool flag = false;  // used, waiting to come back
-    float timeEnable = ComebackSeconds;
     std::vector<engine::Ref<engine::Renderer>> mrend;  // every renderer below the point when unset
 
-    // The car has been served here: hide the point until it comes back.
-    void Use();
+    RemontControl() : ServicePoint(Tag) {}
 
     void Awake() override;
-    void FixedUpdate() override;
 
     static void Reflect(engine::ClassBuilder<RemontControl>& c);
+
+protected:
+    void Show(bool shown) override;
 };
 
 }  // namespace citydrive

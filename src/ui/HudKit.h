@@ -1,0 +1,52 @@
+#pragma once
+// Building blocks of the HUD screens: widgets placed by anchor, pivot, position and size, labels and buttons.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+#include "platform/text/TextAnchor.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
+
+namespace citydrive::HudKit {
+
+// Where a widget sits in its parent's rectangle: both anchors at `anchor`, so its size is `size`.
+struct Place {
+    engine::Vector2 anchor;
+    engine::Vector2 pivot;
+    engine::Vector2 position;
+    engine::Vector2 size;
+};
+
+// An empty object under `parent`, made by the parent's engine.
+engine::GameObject* NewChild(engine::Transform& parent, const std::string& name);
+
+template <class W>
+W* AddWidget(engine::Transform& parent, const std::string& name, const Place& place, int depth = 0) {
+    W* w = NewChild(parent, name)->AddComponent<W>();
+    w->anchorMin = w->anchorMax = place.anchor;
+    w->pivot = place.pivot;
+    w->anchoredPosition = place.position;
+    w->sizeDelta = place.size;
+    w->depth = depth;
+    return w;
+}
+
+// Stretches the widget over its whole parent.
+void FillParent(engine::Widget& w);
+
+engine::Label* AddLabel(engine::Transform& parent, const std::string& name, const Place& place, int fontSize,
+                        int depth, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter,
+                        const engine::Color& colour = engine::Color::white());
+
+// A button in `colour`, darker while pressed, that calls `method` on `target` when clicked.
+engine::Button* AddButton(engine::Transform& parent, const std::string& name, const Place& place,
+                          const engine::Color& colour, engine::Component& target, const char* method, int depth);
+
+// Shows `key` until the label's own LocalizedUILabel translates it when it starts.
+void Localize(engine::Label& label, const char* key);
+
+}  // namespace citydrive::HudKit
