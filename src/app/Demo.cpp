@@ -52,7 +52,14 @@ std::string Fixed(double value, const char* pattern) {
 
 std::string Metres(float value) { return Fixed(value, "0") + " m"; }
 
-std::string Where(const Vector3& p) { return "(" + Fixed(p.x, "0.0") + ", " + Fixed(p.z, "0.0") + ")"; }
+std::string Where(const Vector3& p) {
+    std::string text = "(";
+    text += Fixed(p.x, "0.0");
+    text += ", ";
+    text += Fixed(p.z, "0.0");
+    text += ')';
+    return text;
+}
 
 float YawTowards(const Vector3& from, const Vector3& to) {
     return std::atan2(to.x - from.x, to.z - from.z) * engine::Mathf::Rad2Deg;

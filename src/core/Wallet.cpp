@@ -6,6 +6,7 @@
 #include "core/MoneyLabelControl.h"
 #include "core/SavedKeys.h"
 #include "core/SecurePrefs.h"
+#include "platform/text/Format.h"
 
 namespace citydrive::Wallet {
 namespace {
@@ -44,6 +45,13 @@ bool TrySpend(int64_t price) {
     if (price < 0 || balance < price) return false;
     SetBalance(int64_t(balance) - price);
     return true;
+}
+
+std::string ChargeText(int64_t amount) {
+    std::string text = "-";
+    text += engine::ToInvariant(amount);
+    text += '$';
+    return text;
 }
 
 void RefreshDisplay() {

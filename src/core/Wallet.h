@@ -2,6 +2,7 @@
 // The player's money. Its only home is the secure "SMoney"; these helpers read it, change it and keep the screen
 // in step. Amounts are 32-bit; sums are taken in 64 bits and saturate instead of wrapping.
 #include <cstdint>
+#include <string>
 
 namespace citydrive::Wallet {
 
@@ -23,5 +24,8 @@ void Charge(int64_t amount);
 bool TrySpend(int64_t price);
 // Asks the live money display, if any, to show the stored balance again.
 void RefreshDisplay();
+
+// How a fine or charge reads on screen: "-" + amount + "$".
+std::string ChargeText(int64_t amount);
 
 }  // namespace citydrive::Wallet

@@ -142,7 +142,7 @@ void BusController::showShtraf(int type) {
             break;
     }
     SetLabel(labTypeShtraf, *name);
-    SetLabel(labShtrafValue, "-" + engine::ToInvariant(amount) + "$");
+    SetLabel(labShtrafValue, Wallet::ChargeText(amount));
     // A fine while the banner runs replaces the pending one and keeps the banner's phase.
     minusShtraf = amount;
     showShtrafflag = true;

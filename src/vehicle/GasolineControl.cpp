@@ -299,7 +299,7 @@ void GasolineControl::ShowCharge(int32_t amount, const std::string& caption) {
     // A second visit while the pop-up runs replaces the amount and keeps the fade where it is.
     minusShtraf = amount;
     showShtrafflag = true;
-    if (engine::Label* l = labShtrafValue.get()) l->SetText("-" + engine::ToInvariant(amount) + "$");
+    if (engine::Label* l = labShtrafValue.get()) l->SetText(Wallet::ChargeText(amount));
     if (engine::Label* l = labTypeShtraf.get()) l->SetText(caption);
 }
 
