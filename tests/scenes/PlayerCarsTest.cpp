@@ -17,20 +17,12 @@
 #include "scenes/Templates.h"
 #include "vehicle/CarCustomizator.h"
 
+#include "ShippedCatalogs.h"
+
 namespace citydrive {
 namespace {
 
 using namespace engine;
-
-std::shared_ptr<Catalogs> ShippedCatalogs() {
-    static std::shared_ptr<Catalogs> catalogs = [] {
-        std::string error;
-        auto loaded = Catalogs::Load(std::filesystem::path(GAME_DATA_DIR) / Catalogs::FileName, error);
-        EXPECT_TRUE(loaded) << error;
-        return loaded ? std::make_shared<Catalogs>(std::move(*loaded)) : nullptr;
-    }();
-    return catalogs;
-}
 
 class PlayerCars : public vehicletest::VehicleTest, public ::testing::WithParamInterface<int> {
 protected:

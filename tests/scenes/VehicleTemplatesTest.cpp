@@ -20,20 +20,12 @@
 #include "scenes/VehicleTemplates.h"
 #include "vehicle/CarCustomizator.h"
 
+#include "ShippedCatalogs.h"
+
 namespace citydrive {
 namespace {
 
 using namespace engine;
-
-std::shared_ptr<Catalogs> ShippedCatalogs() {
-    static std::shared_ptr<Catalogs> catalogs = [] {
-        std::string error;
-        auto loaded = Catalogs::Load(std::filesystem::path(GAME_DATA_DIR) / Catalogs::FileName, error);
-        EXPECT_TRUE(loaded) << error;
-        return loaded ? std::make_shared<Catalogs>(std::move(*loaded)) : nullptr;
-    }();
-    return catalogs;
-}
 
 std::vector<std::string> CatalogTemplateNames() {
     std::vector<std::string> names;
