@@ -70,6 +70,8 @@ CameraSetup SetupFor(CameraType type) {
 void StartGenerate::Awake() { Instance = this; }
 
 void StartGenerate::OnDestroy() {
+    // The banner outlives the city: leaving from an inside view must not keep it hidden in the next scene.
+    SetBannerHidden(false);
     if (Instance.get() == this) Instance.reset();
 }
 
@@ -134,7 +136,7 @@ void StartGenerate::FindPivots(GameObject& car) {
 }
 
 void StartGenerate::Start() {
-    // 1. The spawn station.
+    // The spawn station.
     if (stationSpawns.empty()) {
         Debug::LogError("StartGenerate: the scene has no spawn stations, so no player car");
         return;
@@ -147,7 +149,7 @@ void StartGenerate::Start() {
     OurSpawnPotion = spawn;
     spawn->gameObject().SetActive(false);
 
-    // 2. The car in use.
+    // The car in use.
     GameObject* car = SpawnCar(*spawn);
     if (!car) {
         Debug::LogError("StartGenerate: no player car was spawned; the camera stays where it is");
@@ -158,10 +160,10 @@ void StartGenerate::Start() {
     if (GasolineControl* fuel = car->GetComponent<GasolineControl>())
         InitialisationParametrs::EnsureFirstRunState(fuel->key, fuel->bodyMesh ? fuel->bodyMesh->mesh() : nullptr);
 
-    // 3. The driver in use, on the seat of the car just made.
+    // The driver in use, on the seat of the car just made.
     SeatDriver();
 
-    // 4. The car's components take the scene's widgets: the hold mark, and the fuel gauge with its charge pop-up.
+    // The car's components take the scene's widgets: the hold mark, and the fuel gauge with its charge pop-up.
     if (BusAI* points = car->GetComponent<BusAI>()) {
         points->spriteCircle = spriteCircle;
         points->spriteFillAmontCircle = spriteFillAmontCircle;
@@ -170,33 +172,32 @@ void StartGenerate::Start() {
         HandFuelHud(*fuel, {sprite_gasoline, benzArrow, sprShtrafi, uisprShtrafi, labTypeShtraf, labShtrafValue,
                             alarmIcon});
 
-    // 5. The controller that drives it.
+    // The controller that drives it.
     playerCarController = car->GetComponent<engine::VehicleController>();
     if (!playerCarController) Debug::LogWarning("StartGenerate: the player car has no vehicle controller");
 
-    // 6. The navigation line rides ahead of the car.
+    // The navigation line rides ahead of the car.
     if (GameObject* line = navLine.get()) {
         line->transform().SetParent(&car->transform(), false);
         line->transform().SetLocalPosition({0.0f, 0.0f, 5.0f});
         line->transform().SetLocalRotation(Quaternion::identity());
     }
 
-    // 7. and 11. The radar camera and the map take the car once their components are in the scene.
+    // The radar camera and the map take the car once their components are in the scene.
 
-    // 8. The pivots of the car's own views.
+    // The pivots of the car's own views.
     FindPivots(*car);
 
-    // 9. The front view looks back at the car's nose from ahead of it.
+    // The front view looks back at the car's nose from ahead of it.
     GameObject* front = GameObject::Create("Front Camera");
     front->transform().SetParent(&car->transform(), false);
     front->transform().SetLocalPosition(Vector3::zero());
     front->transform().SetLocalRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
     frontCamera = &front->transform();
 
-    // 10. Every city start begins behind the car.
+    // Every city start begins behind the car.
     UserSettings::SetCamera(CameraType::Back);
 
-    // 12.
     setCamera(centerCamera.get(), 1.9f, 2000.0f, 7.0f, 3.0f);
 }
 

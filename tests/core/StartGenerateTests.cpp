@@ -181,6 +181,15 @@ TEST_F(StartGenerateTest, CameraButtonCyclesTheViewsWithTheirSettingsAndBanner) 
     EXPECT_EQ(UserSettings::Camera(), CameraType::Back2);
     EXPECT_EQ(follow().Target.get(), rig->centerCamera.get());
     EXPECT_FLOAT_EQ(follow().Distance, 7.3f);
+
+    // Leaving the city from an inside view gives the banner back to the next scene.
+    hud.cameraButton->Click();
+    hud.cameraButton->Click();
+    ASSERT_EQ(UserSettings::Camera(), CameraType::Inside);
+    const int shown = ads->Count("banner_show");
+    engine.Destroy(&rig->gameObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(ads->Count("banner_show"), shown + 1);
 }
 
 TEST_F(StartGenerateTest, SetCameraKeepsFieldsForNegativesAndTheTargetForNone) {
