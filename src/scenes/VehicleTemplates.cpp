@@ -21,11 +21,18 @@
 
 namespace citydrive {
 
+void BeaconFlasher::Start() {
+    if (engine::Transform* a = transform().Find("BeaconA")) halfA = &a->gameObject();
+    if (engine::Transform* b = transform().Find("BeaconB")) halfB = &b->gameObject();
+}
+
 void BeaconFlasher::Update() {
     phase += engine::Time::deltaTime();
     const bool first = int(phase / std::max(interval, 0.01f)) % 2 == 0;
-    if (engine::Transform* a = transform().Find("BeaconA")) a->gameObject().SetActive(first);
-    if (engine::Transform* b = transform().Find("BeaconB")) b->gameObject().SetActive(!first);
+    if (int(first) == shown) return;
+    shown = int(first);
+    if (engine::GameObject* a = halfA.get()) a->SetActive(first);
+    if (engine::GameObject* b = halfB.get()) b->SetActive(!first);
 }
 
 namespace {

@@ -57,10 +57,13 @@ class BeaconFlasher : public engine::Component {
 public:
     float interval = 0.25f;  // seconds each half stays lit
 
+    void Start() override;
     void Update() override;
 
 private:
     float phase = 0;
+    int shown = -1;  // 1 while half A is lit, 0 for half B; -1 until the first frame sets both
+    engine::Ref<engine::GameObject> halfA, halfB;
 };
 
 }  // namespace citydrive

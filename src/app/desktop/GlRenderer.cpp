@@ -400,7 +400,8 @@ void GlRenderer::DrawLineItem(const DrawItem& item, const Vector3& cameraPositio
     };
     auto colourAt = [&](size_t i) { return Color::Lerp(line.startColor, line.endColor, float(i) / float(last)); };
     // A texture stretches once along the whole line, by length, so its offset scrolls it evenly.
-    std::vector<float> along(points.size(), 0.0f);
+    std::vector<float>& along = lineLengths;
+    along.assign(points.size(), 0.0f);
     for (size_t i = 1; i <= last; ++i) along[i] = along[i - 1] + Vector3::Distance(points[i - 1], points[i]);
     const float length = along[last] > 0 ? along[last] : 1.0f;
     for (float& u : along) u /= length;

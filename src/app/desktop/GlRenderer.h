@@ -89,6 +89,7 @@ private:
     GLuint streamVao = 0, streamVbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;  // by Mesh::id()
     std::vector<float> scratch;
+    std::vector<float> lineLengths;  // a line's running length per point, reused between lines
     std::vector<ShaderLight> lights;
     int screenWidth = 1, screenHeight = 1;
     int calls = 0;
