@@ -39,6 +39,7 @@ struct UserSettings {
     static void SetCamera(CameraType value);
     static CameraType GetNextCameraType();
     static TypeControl ControlType() { return controlType; }
+    // Sets the type and saves it as "controlType" (nothing reads it back; the on-screen layout has its own key).
     static void SetControlType(TypeControl value);
     static TypeControl GetNextControlType();
 

@@ -13,7 +13,7 @@ int32_t SaturatingSum(int64_t a, int64_t b);
 
 // The stored balance; 0 when absent or damaged.
 int32_t Balance();
-// Stores the balance as given (a settlement may go below zero) and refreshes the live display.
+// Stores the balance as given and refreshes the live display, which shows and stores a negative balance as 0.
 void SetBalance(int64_t value);
 // Adds an amount that may be negative (pay, penalties), saturating, and refreshes the live display.
 void Add(int64_t amount);

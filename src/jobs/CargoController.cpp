@@ -553,7 +553,7 @@ void CargoController::CloseDeliveryWindow() {
     DestroyCargoObj();
     InitCargoVariants();
 
-    Wallet::Add(_reward);  // no lower clamp: a failed contract may leave a debt
+    Wallet::Add(_reward);  // no lower clamp here; the money display then keeps the balance at 0 or more
 
     DeliveryWindowClose.Invoke();
     if (BusController* hud = BusController::Instance.get()) hud->SettlementClosed.Invoke();
