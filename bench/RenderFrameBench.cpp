@@ -25,8 +25,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiEvents.h"
-#include "scenes/CityData.h"
 #include "scenes/GameScenes.h"
+#include "world/CityData.h"
 
 namespace {
 

@@ -21,10 +21,9 @@
 #include "app/TestScene.h"
 #include "app/desktop/DesktopClient.h"
 #include "app/desktop/Window.h"
-#include "core/CoreClasses.h"
+#include "city/StartGenerate.h"
 #include "core/Infos.h"
 #include "core/SecurePrefs.h"
-#include "core/StartGenerate.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -35,6 +34,7 @@
 #include "platform/text/Format.h"
 #include "platform/text/Language.h"
 #include "platform/vehicle/VehicleController.h"
+#include "scenes/GameClasses.h"
 #include "scenes/GameScenes.h"
 #include "scenes/Templates.h"
 
@@ -145,8 +145,7 @@ int RunApp(int argc, char** argv) {
                   << engine::ToInvariant(seed) << " repeats this run)\n";
 
     // Classes by name for scripts and bindings, then the catalogs the car templates are made from.
-    RegisterCoreClasses();
-    engine::ClassRegistry::Of<StartGenerate>();
+    RegisterGameClasses();
     Infos::LoadAsset(paths.data);
     Templates::RegisterAll();
     InstallPlayerHooks();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Events.h"
+
 namespace citydrive {
 
 struct ColorRGBA {
@@ -148,8 +150,12 @@ struct EnemyInfo {
     float playerKarma = 0.0f;
 
     float PlayerKarma() const { return playerKarma; }
-    // Stores and saves "Carma" at once, and moves the reputation bar of the live driver meters when there are any.
+    // Stores and saves "Carma" at once, and raises ReputationChanged for the driver's meters to move their bar.
     void SetPlayerKarma(float value);
+
+    // The reputation bar's new fill on every karma change: karma / KarmaForStartAgro * 0.5 + 0.5, not clamped (a
+    // karma beyond the hostility threshold simply fills or empties the bar). Not raised while the threshold is 0.
+    static inline EventOf<float> ReputationChanged;
 };
 
 struct EnemyCarTemplate {

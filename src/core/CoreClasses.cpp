@@ -4,7 +4,6 @@
 #include "core/Infos.h"
 #include "core/MoneyLabelControl.h"
 #include "core/UserSettings.h"
-#include "driver/Rider_Parameters.h"
 #include "platform/core/Registry.h"
 
 namespace citydrive {
@@ -15,7 +14,6 @@ void RegisterCoreClasses() {
     engine::ClassRegistry::Of<GameInfo>();
     engine::ClassRegistry::Of<MoneyLabelControl>();
     engine::ClassRegistry::Of<UserSettings>();
-    engine::ClassRegistry::Of<Rider_Parameters>();
 }
 
 }  // namespace citydrive

@@ -1,9 +1,7 @@
 #include "core/Catalogs.h"
 #include "core/SavedKeys.h"
-#include "driver/Rider_Parameters.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/ProgressBar.h"
 
 namespace citydrive {
 
@@ -11,8 +9,6 @@ void EnemyInfo::SetPlayerKarma(float value) {
     playerKarma = value;
     engine::PlayerPrefs::SetFloat(keys::Karma, value);
 
-    Rider_Parameters* meters = Rider_Parameters::Instance.get();
-    if (!meters || !meters->reputation_Slider) return;
     if (KarmaForStartAgro == 0.0f) {
         // Once per run: the karma is written on every kill and delivery, and the cause is one catalog value.
         static bool reported = false;
@@ -22,8 +18,7 @@ void EnemyInfo::SetPlayerKarma(float value) {
         }
         return;
     }
-    // Not clamped: a karma beyond the hostility threshold simply fills or empties the bar.
-    meters->reputation_Slider->SetValue(value / KarmaForStartAgro * 0.5f + 0.5f);
+    ReputationChanged.Invoke(value / KarmaForStartAgro * 0.5f + 0.5f);
 }
 
 }  // namespace citydrive

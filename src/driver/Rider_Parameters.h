@@ -1,6 +1,7 @@
 #pragma once
 // The driver's meters and the karma bar on the HUD. (Hunger and sleep join this component with the driver's
-// needs; for now it carries the reputation bar the karma setter writes.)
+// needs; for now it carries the reputation bar, which follows every karma change.)
+#include "core/Events.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 
@@ -20,6 +21,9 @@ public:
     void OnDestroy() override;
 
     static void Reflect(engine::ClassBuilder<Rider_Parameters>& c);
+
+private:
+    Subscription reputationShown;
 };
 
 }  // namespace citydrive

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jobs/JobEvents.h"
+#include "core/Events.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 

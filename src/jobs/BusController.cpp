@@ -61,7 +61,10 @@ void Raise(const EventOf<Args...>& event, std::string_view what, Args... args) {
 
 }  // namespace
 
-void BusController::Awake() { Instance = this; }
+void BusController::Awake() {
+    Instance = this;
+    Publish();
+}
 
 void BusController::OnDestroy() {
     // Leaving the city mid-banner must not let the fine go.
@@ -70,6 +73,7 @@ void BusController::OnDestroy() {
         ChargeFine();
     }
     if (Instance == this) Instance.reset();
+    Withdraw();
 }
 
 void BusController::Start() {

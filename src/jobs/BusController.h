@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Events.h"
 #include "jobs/BusAI.h"
-#include "jobs/JobEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Color.h"
 #include "platform/services/AdNetwork.h"
+#include "ui/CarHudLink.h"
 
 namespace engine {
 class Collider;
@@ -29,19 +30,14 @@ namespace citydrive {
 
 class CarPath;
 
-class BusController : public engine::Component {
+class BusController : public CarHudLink {
 public:
     static inline engine::Ref<BusController> Instance;
 
-    // Fine types of showShtraf.
-    static constexpr int FinePedestrian = 0, FineVehicle = 1, FineObstacle = 2, FineRedLight = 3, FineSpeedCam = 4;
     static constexpr int ObstacleFine = 125;
     // Banner phases per second: 5 s fading in, 10 s fading out.
     static constexpr float BannerUpRate = 0.2f, BannerDownRate = 0.1f;
     static constexpr float ArrowTurnRate = 8.0f;
-
-    // Raised by SaveLFuelLevelAndCrashMesh; the fuel component saves on it.
-    SaveStatus SavePrefs;
 
     engine::Ref<engine::Label> labMarsrut, labPerevez, labZarab;
     int32_t marsrut = 1;
@@ -59,13 +55,14 @@ public:
     engine::Color curColorPlus2 = engine::Color::white();
     int32_t minusShtraf = 0;
 
-    engine::Ref<engine::GameObject> sprGasolinePlus, sprRemontPlus, sprSleepPlus, sprHungryPlus;
-    engine::Ref<engine::GameObject> butGasolinePlus, butRemontPlus, butSleepPlus, butHungryPlus;
+    // The sleep and hunger offers beside the car's fuel and repair offers.
+    engine::Ref<engine::GameObject> sprSleepPlus, sprHungryPlus;
+    engine::Ref<engine::GameObject> butSleepPlus, butHungryPlus;
     engine::Ref<engine::GameObject> sprGiveFullBak, sprFullRemont, sprFullSleep, sprFullHungry;
     engine::Ref<engine::Label> labText1, labText2, labText3, labText4, labText5, labText6, labText11, labText12;
     engine::Ref<engine::Label> labWatch, labWatch1, labWatch2, labWatch3;
-    // Rewards granted: fuel (the fuel component fills the tank and clears it), repair, sleep, hunger.
-    bool clickingToWatch = false, clickingToWatch1 = false, clickingToWatch2 = false, clickingToWatch3 = false;
+    // Rewards granted beside the car's fuel and repair: sleep, hunger.
+    bool clickingToWatch2 = false, clickingToWatch3 = false;
     int32_t typeBonus = -1;  // 0 fuel, 1 repair, 2 sleep, 3 hunger
 
     // The point triggers' progress mark, for cars that bring none of their own.
@@ -82,16 +79,14 @@ public:
     ContractWindowState ContractTaken;
     ContractWindowState SettlementClosed;
     WindowState NeedsWindowClosed;
-    // Refill effects of a watched video: the full repair, and sleep or hunger set to the given full value.
-    Event FullRemontRequested;
+    // Refill effects of a watched video beside the car's repair: sleep or hunger set to the given full value.
     EventOf<float> SleepRefilled;
     EventOf<float> HungerRefilled;
     // Requests to the ads controller and the in-game menu.
-    Event NonRewardedAdRequested;
     Event RewardedVideoReloadRequested;
     Event PauseRequested;
 
-    void showShtraf(int type);
+    void showShtraf(int type) override;
     void SaveLFuelLevelAndCrashMesh();
 
     void ButGasPlus_Click();

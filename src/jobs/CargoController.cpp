@@ -25,8 +25,8 @@
 #include "platform/render/TextMesh.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Label.h"
-#include "scenes/Templates.h"
 #include "vehicle/CarCustomizator.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/Catalogs.h"
+#include "core/Events.h"
 #include "core/Languages.h"
 #include "jobs/CargoStation.h"
-#include "jobs/JobEvents.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"

@@ -19,9 +19,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
-#include "scenes/CityData.h"
-#include "scenes/TemplateKit.h"
 #include "ui/HudKit.h"
+#include "world/CityData.h"
+#include "world/TemplateKit.h"
 
 namespace citydrive {
 

@@ -15,7 +15,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
-#include "scenes/Templates.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 

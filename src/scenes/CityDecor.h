@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 #include "platform/nav/NavMeshBuildSource.h"
-#include "scenes/CityData.h"
+#include "world/CityData.h"
 
 namespace engine {
 class Transform;

@@ -9,7 +9,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "scenes/CityData.h"
+#include "world/CityData.h"
 
 namespace citydrive::decor {
 

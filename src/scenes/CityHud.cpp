@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/StartGenerate.h"
+#include "city/StartGenerate.h"
 #include "jobs/BusController.h"
 #include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "city/SmoothFollow.h"
+#include "city/StartGenerate.h"
 #include "core/Infos.h"
 #include "core/LocalizationLanguage.h"
 #include "core/MoneyLabelControl.h"
-#include "core/SmoothFollow.h"
-#include "core/StartGenerate.h"
 #include "driver/Rider_Parameters.h"
 #include "jobs/CargoRig.h"
 #include "platform/core/Engine.h"
@@ -31,17 +31,17 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
-#include "scenes/CityData.h"
 #include "scenes/CityDecor.h"
 #include "scenes/CityHud.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlayerCars.h"
 #include "vehicle/DamageRig.h"
 #include "vehicle/FuelRig.h"
+#include "world/CityData.h"
 
 namespace citydrive {
 

@@ -19,13 +19,13 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Widget.h"
 #include "scenes/GameScenes.h"
-#include "scenes/Templates.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 

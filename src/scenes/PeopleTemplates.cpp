@@ -8,9 +8,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Primitives.h"
-#include "scenes/TemplateKit.h"
-#include "scenes/Templates.h"
 #include "scenes/VehicleTemplates.h"
+#include "world/TemplateKit.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 namespace {

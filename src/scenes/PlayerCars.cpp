@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/GameLayers.h"
+#include "jobs/CargoRig.h"
+#include "jobs/JobRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,13 +15,11 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
 #include "platform/vehicle/VehicleController.h"
-#include "scenes/TemplateKit.h"
-#include "scenes/Templates.h"
-#include "jobs/CargoRig.h"
-#include "jobs/JobRig.h"
 #include "vehicle/CarCustomizator.h"
 #include "vehicle/DamageRig.h"
 #include "vehicle/FuelRig.h"
+#include "world/TemplateKit.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 namespace {

@@ -1,19 +1,11 @@
 #pragma once
-// The game's templates by the names the catalogs use ("Cars/Van", "Trailers/Reefer", ...). Builders register
-// themselves once; scenes instantiate by name.
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "platform/core/Engine.h"
+// Registers every template the game ships: the player cars, the cargo objects, the city's other vehicles and
+// its people. Found by name through the registry below.
+#include "world/TemplateRegistry.h"
 
 namespace citydrive::Templates {
 
-// Registers every template the game ships (idempotent).
+// Idempotent.
 void RegisterAll();
-void Register(engine::Template t);
-// The template of that name, or null (logged) when none is registered.
-const engine::Template* Find(std::string_view name);
-std::vector<std::string> Names();
 
 }  // namespace citydrive::Templates

@@ -12,9 +12,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/TextMesh.h"
-#include "scenes/TemplateKit.h"
-#include "scenes/Templates.h"
 #include "scenes/VehicleTemplates.h"
+#include "world/TemplateKit.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/vehicle/VehicleController.h"
-#include "scenes/TemplateKit.h"
-#include "scenes/Templates.h"
 #include "vehicle/CarHealthSystem.h"
 #include "vehicle/DamageRig.h"
+#include "world/TemplateKit.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 

@@ -24,7 +24,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "scenes/TemplateKit.h"
+#include "world/TemplateKit.h"
 
 namespace citydrive {
 

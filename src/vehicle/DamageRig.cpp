@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/Infos.h"
-#include "jobs/BusController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
+#include "ui/CarHudLink.h"
 #include "vehicle/CarDamage2.h"
 #include "vehicle/CheckCollision.h"
 #include "vehicle/GasolineControl.h"
@@ -190,7 +190,7 @@ void SetField(const GameObject& object, std::string_view field, const engine::Va
 }
 
 void ShowFine(int type) {
-    if (BusController* hud = BusController::Instance.get())
+    if (CarHudLink* hud = CarHudLink::Current.get())
         hud->showShtraf(type);
     else
         engine::Debug::LogWarning("Fine " + std::to_string(type) + " with no job HUD to show it");

@@ -9,7 +9,6 @@
 #include "core/Languages.h"
 #include "core/SavedKeys.h"
 #include "core/Wallet.h"
-#include "jobs/BusController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -20,6 +19,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "ui/CarHudLink.h"
 #include "vehicle/CarCustomizator.h"
 #include "vehicle/KanistraControl.h"
 #include "vehicle/RemontControl.h"
@@ -107,7 +107,7 @@ void GasolineControl::Start() {
 }
 
 void GasolineControl::JoinJobHud() {
-    BusController* hud = BusController::Instance.get();
+    CarHudLink* hud = CarHudLink::Current.get();
     if (!hud) return;
     saveRequest = hud->SavePrefs.Add([this] { SaveStats(); });
     repairReward = hud->FullRemontRequested.Add([this] { FullRemont(); });
@@ -126,7 +126,7 @@ void GasolineControl::FixedUpdate() {
     levelGasoline -= tickPerFrame * dt;
     UpdateFuelBands(dt);
     UpdateOffer(showGasolinePlus, dopFlag, timerToShowGasPlus, gasolinePlusGO.get(), gasolinePlusSptGO.get(), dt);
-    if (BusController* hud = BusController::Instance.get(); hud && hud->clickingToWatch) {
+    if (CarHudLink* hud = CarHudLink::Current.get(); hud && hud->clickingToWatch) {
         hud->clickingToWatch = false;
         levelGasoline = maxGasolineLvl;
     }
@@ -307,7 +307,7 @@ void GasolineControl::Refuel(engine::GameObject& point) {
     ShowCharge(RefuelCost(), str1);
     levelGasoline = maxGasolineLvl;
     if (auto* station = point.GetComponent<KanistraControl>()) station->Use();
-    if (BusController* hud = BusController::Instance.get()) hud->NonRewardedAdRequested.Invoke();
+    if (CarHudLink* hud = CarHudLink::Current.get()) hud->NonRewardedAdRequested.Invoke();
 }
 
 void GasolineControl::Repair(engine::GameObject& point) {
@@ -317,7 +317,7 @@ void GasolineControl::Repair(engine::GameObject& point) {
     StopSmoke(SmallSmokePrt);
     StopSmoke(BigSmokePrt);
     if (auto* garage = point.GetComponent<RemontControl>()) garage->Use();
-    if (BusController* hud = BusController::Instance.get()) hud->NonRewardedAdRequested.Invoke();
+    if (CarHudLink* hud = CarHudLink::Current.get()) hud->NonRewardedAdRequested.Invoke();
 }
 
 void GasolineControl::RestoreIntactBody() {
@@ -334,7 +334,7 @@ void GasolineControl::FullRemont() {
     StopSmoke(SmallSmokePrt);
     StopSmoke(BigSmokePrt);
     RestoreIntactBody();
-    if (BusController* hud = BusController::Instance.get()) hud->clickingToWatch1 = false;
+    if (CarHudLink* hud = CarHudLink::Current.get()) hud->clickingToWatch1 = false;
 }
 
 void GasolineControl::SaveStats() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/JobEvents.h"
+#include "core/Events.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Color.h"

@@ -7,7 +7,6 @@
 
 #include "StoreTestSupport.h"
 #include "core/Catalogs.h"
-#include "core/CoreClasses.h"
 #include "core/Infos.h"
 #include "core/SavedKeys.h"
 #include "core/UserSettings.h"
@@ -19,6 +18,7 @@
 #include "platform/core/Scene.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/ProgressBar.h"
+#include "scenes/GameClasses.h"
 
 namespace citydrive {
 namespace {
@@ -224,7 +224,7 @@ TEST_F(CoreHolders, SoundAndMusicComeFromTheStoreAndDefaultToOn) {
 }
 
 TEST_F(CoreHolders, ScriptsReachTheSettingsByName) {
-    RegisterCoreClasses();
+    RegisterGameClasses();
     engine::ClassInfo* info = engine::ClassRegistry::Find("UserSettings");
     ASSERT_NE(info, nullptr);
     UserSettings::SetCamera(CameraType::Back3);

@@ -6,19 +6,19 @@
 
 #include "../platform/nav/NavTestSupport.h"
 #include "JobsFixture.h"
+#include "core/SavedKeys.h"
 #include "jobs/Cargo.h"
 #include "jobs/CargoController.h"
 #include "jobs/CargoLoadController.h"
 #include "jobs/CargoRig.h"
 #include "platform/nav/NavSystem.h"
-#include "core/SavedKeys.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Label.h"
-#include "platform/render/Renderer.h"
-#include "scenes/CityData.h"
 #include "vehicle/CarCustomizator.h"
+#include "world/CityData.h"
 
 namespace jobstest {
 

@@ -21,9 +21,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
-#include "scenes/CityData.h"
 #include "scenes/CityDecor.h"
 #include "scenes/GameScenes.h"
+#include "world/CityData.h"
 
 namespace citydrive {
 namespace {

@@ -22,8 +22,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextureWidget.h"
-#include "scenes/CityData.h"
 #include "scenes/GameScenes.h"
+#include "world/CityData.h"
 
 namespace citydrive {
 namespace {

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/math/Vector3.h"
-#include "scenes/CityData.h"
+#include "world/CityData.h"
 
 namespace citygen {
 namespace {

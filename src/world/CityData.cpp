@@ -1,4 +1,4 @@
-#include "scenes/CityData.h"
+#include "world/CityData.h"
 
 #include <cmath>
 #include <fstream>

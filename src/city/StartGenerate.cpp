@@ -1,10 +1,10 @@
-#include "core/StartGenerate.h"
+#include "city/StartGenerate.h"
 
+#include "city/SmoothFollow.h"
 #include "core/Catalogs.h"
 #include "core/Infos.h"
 #include "core/InitialisationParametrs.h"
 #include "core/SavedKeys.h"
-#include "core/SmoothFollow.h"
 #include "jobs/BusAI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -16,10 +16,10 @@
 #include "platform/services/Ads.h"
 #include "platform/text/Format.h"
 #include "platform/vehicle/VehicleController.h"
-#include "scenes/Templates.h"
 #include "vehicle/CarCustomizator.h"
 #include "vehicle/FuelRig.h"
 #include "vehicle/GasolineControl.h"
+#include "world/TemplateRegistry.h"
 
 namespace citydrive {
 

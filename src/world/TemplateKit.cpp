@@ -1,4 +1,4 @@
-#include "scenes/TemplateKit.h"
+#include "world/TemplateKit.h"
 
 #include <string>
 #include <vector>

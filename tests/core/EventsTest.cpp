@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../platform/core/EngineFixture.h"
-#include "jobs/JobEvents.h"
+#include "core/Events.h"
 
 namespace jobstest {
 namespace {

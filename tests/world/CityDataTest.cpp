@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CityGenerator.h"
-#include "scenes/CityData.h"
+#include "world/CityData.h"
 
 namespace citydrive {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/SmoothFollow.h"
+#include "city/SmoothFollow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

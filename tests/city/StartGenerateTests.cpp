@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "city/SmoothFollow.h"
+#include "city/StartGenerate.h"
 #include "core/Infos.h"
-#include "core/SmoothFollow.h"
-#include "core/StartGenerate.h"
 #include "core/UserSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

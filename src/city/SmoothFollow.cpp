@@ -1,4 +1,4 @@
-#include "core/SmoothFollow.h"
+#include "city/SmoothFollow.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
