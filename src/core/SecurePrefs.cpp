@@ -83,6 +83,7 @@ void SecureKeySpace::SetInt(std::string_view key, int value) const { Write(key, 
 int SecureKeySpace::GetInt(std::string_view key, int defaultValue) const {
     std::optional<std::string> text = Read(key);
     std::optional<int> value = text ? engine::ParseInt(*text) : std::nullopt;
+    if (!value) ReportIfDamaged(key);
     return value.value_or(defaultValue);
 }
 
@@ -91,6 +92,7 @@ void SecureKeySpace::SetFloat(std::string_view key, float value) const { Write(k
 float SecureKeySpace::GetFloat(std::string_view key, float defaultValue) const {
     std::optional<std::string> text = Read(key);
     std::optional<float> value = text ? engine::ParseFloatInvariant(*text) : std::nullopt;
+    if (!value) ReportIfDamaged(key);
     return value.value_or(defaultValue);
 }
 
@@ -98,7 +100,16 @@ void SecureKeySpace::SetString(std::string_view key, std::string_view value) con
 
 std::string SecureKeySpace::GetString(std::string_view key, std::string_view defaultValue) const {
     std::optional<std::string> text = Read(key);
+    if (!text) ReportIfDamaged(key);
     return text ? std::move(*text) : std::string(defaultValue);
+}
+
+void SecureKeySpace::ReportIfDamaged(std::string_view key) const {
+    // Absent is the normal first run; present and unreadable is a damaged file, and a damaged wallet must not
+    // pass silently for a fresh one. The value itself stays out of the log.
+    if (HasKey(key))
+        engine::Debug::LogError("SecurePrefs: the stored value of '" + std::string(key) +
+                                "' is damaged; it reads as its default");
 }
 
 bool SecureKeySpace::HasKey(std::string_view key) const {

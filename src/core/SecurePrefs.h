@@ -4,7 +4,7 @@
 // The stored key is the lowercase hex MD5 of the UTF-8 key followed by the salt; the stored value is the Base64 of
 // the DES-CBC (PKCS#7) encryption of the value's text as UTF-16LE. Integers are decimal digits, floats invariant
 // text that reads back to the same float, texts themselves. Reads never fail: anything absent, damaged or
-// unparsable gives the caller's default.
+// unparsable gives the caller's default; a value that is there but damaged or unparsable is logged as an error.
 //
 // The store needs its settings first: SecurePrefs::Configure at start-up. Before that (or after Unconfigure)
 // every secure value acts as absent and writes are dropped, with one error line in the log until configured.
@@ -38,6 +38,7 @@ public:
 private:
     void Write(std::string_view key, std::string_view text) const;
     std::optional<std::string> Read(std::string_view key) const;
+    void ReportIfDamaged(std::string_view key) const;
 
     std::string_view deviceText;
 };

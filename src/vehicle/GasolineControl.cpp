@@ -63,6 +63,30 @@ void PlaySmoke(const engine::Ref<engine::ParticleSystem>& smoke) {
     if (engine::ParticleSystem* p = smoke.get(); p && !p->isPlaying()) p->Play();
 }
 
+// Why a saved body cannot be a dented copy of `intact`, or empty when it can: it must have the same vertex count,
+// and every vertex must be finite and within the body's own size of its box (no dent moves a vertex that far).
+std::string SavedBodyFault(const std::vector<engine::Vector3>& saved, const std::vector<engine::Vector3>& intact) {
+    if (saved.empty() || saved.size() != intact.size())
+        return "has " + engine::ToInvariant(saved.size()) + " vertices, the body " +
+               engine::ToInvariant(intact.size());
+    engine::Vector3 low = intact.front(), high = intact.front();
+    for (const engine::Vector3& v : intact) {
+        low = engine::Vector3::Min(low, v);
+        high = engine::Vector3::Max(high, v);
+    }
+    const engine::Vector3 size = high - low;
+    const engine::Vector3 reachLow = low - size, reachHigh = high + size;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const engine::Vector3& v = saved[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return "has a vertex that is not a number (" + engine::ToInvariant(i) + ")";
+        if (v.x < reachLow.x || v.y < reachLow.y || v.z < reachLow.z || v.x > reachHigh.x || v.y > reachHigh.y ||
+            v.z > reachHigh.z)
+            return "has a vertex far outside the body (" + engine::ToInvariant(i) + ")";
+    }
+    return {};
+}
+
 }  // namespace
 
 void GasolineControl::Start() {
@@ -93,13 +117,13 @@ void GasolineControl::Start() {
     if (engine::MeshFilter* filter = bodyMesh.get()) {
         engine::Mesh* body = filter->mesh();
         body->MarkDynamic();
-        if (!curMesh.empty() && curMesh.size() == std::size_t(body->vertexCount())) {
+        const std::string fault = SavedBodyFault(curMesh, intactMesh ? intactMesh->vertices() : body->vertices());
+        if (fault.empty()) {
             body->SetVertices(curMesh);
             body->RecalculateBounds();
         } else {
-            engine::Debug::LogWarning("GasolineControl: the saved body '" + keyKuzov + "' has " +
-                                      engine::ToInvariant(curMesh.size()) + " vertices, the body " +
-                                      engine::ToInvariant(body->vertexCount()) + "; the intact body is used");
+            engine::Debug::LogWarning("GasolineControl: the saved body '" + keyKuzov + "' " + fault +
+                                      "; the intact body is used");
             RestoreIntactBody();
         }
     }

@@ -91,7 +91,8 @@ TEST_F(SecurePrefsTest, TextsRoundTripInAnyScript) {
     }
 }
 
-TEST_F(SecurePrefsTest, DamagedValuesGiveTheCallersDefault) {
+TEST_F(SecurePrefsTest, DamagedValuesGiveTheCallersDefaultAndSaySo) {
+    LogCapture log;
     const std::string stored = *citydrive::SecureKeySpace().StoredKey("v");
     struct Case {
         const char* what;
@@ -125,9 +126,17 @@ TEST_F(SecurePrefsTest, DamagedValuesGiveTheCallersDefault) {
     EXPECT_EQ(SecurePrefs::GetInt("v", 41), 41);
     SecurePrefs::SetString("v", "1,5");
     EXPECT_EQ(SecurePrefs::GetFloat("v", 4.5f), 4.5f);
+    // Every damaged read above was an error naming the key, and never quoting the value.
+    EXPECT_EQ(log.Count(LogLevel::Error), 2 * 5 + 4 + 1 + 3);
+    EXPECT_EQ(log.Count("'v' is damaged"), log.Count(LogLevel::Error));
+    EXPECT_EQ(log.Count("2147483648"), 0);
+
+    // Absent is a first run, not damage.
+    log.Clear();
     EXPECT_EQ(SecurePrefs::GetInt("absent"), 0);
     EXPECT_EQ(SecurePrefs::GetFloat("absent"), 0.0f);
     EXPECT_EQ(SecurePrefs::GetString("absent"), "");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(SecurePrefsTest, BeforeConfigurationEverythingIsAbsentAndReportedOnce) {

@@ -1,4 +1,5 @@
 // The fuel component on its own car: burn, floor, gauge, damage bands, offers, and the saved state.
+#include <limits>
 #include <string>
 
 #include "FuelFixture.h"
@@ -154,9 +155,20 @@ TEST_F(FuelTest, PauseSaveRestoresFuelDamageAndBodyOnRestart) {
 }
 
 TEST_F(FuelTest, UnusableSavedBodyFallsBackToTheIntactOne) {
-    const std::vector<std::vector<Vector3>> saved = {{}, {Vector3{1, 2, 3}}};
-    for (const auto& vertices : saved) {
-        SCOPED_TRACE(vertices.size());
+    const std::vector<Vector3> intact = BodyShape()->vertices();
+    auto with = [&](std::size_t i, Vector3 v) {
+        std::vector<Vector3> body = intact;
+        body[i] = v;
+        return body;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<Vector3>> saved = {
+        {}, {Vector3{1, 2, 3}},  // wrong lengths
+        with(0, Vector3{nan, 0, 0}), with(5, Vector3{0, inf, 0}), with(intact.size() - 1, Vector3{0, 0, -inf}),
+        with(2, Vector3{1e23f, 0, 0}), with(3, Vector3{0, -40, 0})};  // finite but far outside the car
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<Vector3>& vertices = saved[k];
         citydrive::ArrayPrefs::SetVector3Array(citydrive::keys::CarBody(CarKey), vertices);
         LogCapture log;
         FuelCar car = MakeCar({.fuel = 50, .saveBody = false});
