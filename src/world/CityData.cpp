@@ -30,26 +30,69 @@ const json& Field(const json& object, const std::string& path, const char* key) 
     return *it;
 }
 
-float ReadFloat(const json& value, const std::string& path) {
+// The span a value must lie within to make sense in a city; the reader names the field of any value outside.
+struct Range {
+    double low, high;
+};
+
+// Every coordinate, size and offset: 100 km either way is far beyond any city and well inside float precision.
+constexpr Range AnyLength{-1e5, 1e5};
+constexpr Range AnyInt{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+constexpr Range CitySize{1, 20000};
+constexpr Range BoxSize{0.01, 20000};  // a zone of size 0 is never entered
+constexpr Range Yaw{-720, 720};        // degrees
+constexpr Range LaneWidth{0.5, 50};
+constexpr Range LaneCount{1, 16};
+constexpr Range LaneIndex{0, 15};
+constexpr Range HalfWidth{0.5, 500};
+constexpr Range Offset{-500, 500};
+constexpr Range SpeedLimit{1, 400};  // km/h
+constexpr Range TargetSpeed{0, 400};
+constexpr Range Radius{0.1, 10000};
+constexpr Range Tonnage{0, 1000};
+constexpr Range Price{0, 1e9};
+constexpr Range TrailerNumber{1, 100};
+constexpr Range RouteNumber{0, 99};
+constexpr Range SignSize{0.1, 1000};
+
+std::string Shown(double number) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << number;
+    return text.str();
+}
+
+void CheckRange(double number, const std::string& path, Range range) {
+    if (number < range.low || number > range.high)
+        throw FieldError(path, "out of range (" + Shown(range.low) + " to " + Shown(range.high) + ")");
+}
+
+float ReadFloat(const json& value, const std::string& path, Range range = AnyLength) {
     if (!value.is_number()) throw FieldError(path, "expected a number");
     double number = value.get<double>();
-    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
-        throw FieldError(path, "number out of range");
-    }
+    if (!std::isfinite(number)) throw FieldError(path, "number out of range");
+    CheckRange(number, path, range);
     return static_cast<float>(number);
 }
 
-int ReadInt(const json& value, const std::string& path) {
+int ReadInt(const json& value, const std::string& path, Range range = AnyInt) {
     if (!value.is_number_integer()) throw FieldError(path, "expected an integer");
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
+        throw FieldError(path, "integer out of range");
     auto number = value.get<std::int64_t>();
     if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
         throw FieldError(path, "integer out of range");
     }
+    CheckRange(double(number), path, range);
     return static_cast<int>(number);
 }
 
-float Float(const json& o, const std::string& p, const char* key) { return ReadFloat(Field(o, p, key), Join(p, key)); }
-int Int(const json& o, const std::string& p, const char* key) { return ReadInt(Field(o, p, key), Join(p, key)); }
+float Float(const json& o, const std::string& p, const char* key, Range range = AnyLength) {
+    return ReadFloat(Field(o, p, key), Join(p, key), range);
+}
+int Int(const json& o, const std::string& p, const char* key, Range range = AnyInt) {
+    return ReadInt(Field(o, p, key), Join(p, key), range);
+}
 
 std::string String(const json& o, const std::string& p, const char* key) {
     const json& value = Field(o, p, key);
@@ -80,11 +123,15 @@ std::vector<Vector3> Points(const json& o, const std::string& p, const char* key
     return List<Vector3>(o, p, key, ReadVector);
 }
 
-std::vector<int> Ints(const json& o, const std::string& p, const char* key) { return List<int>(o, p, key, ReadInt); }
+std::vector<int> Ints(const json& o, const std::string& p, const char* key) {
+    return List<int>(o, p, key, [](const json& value, const std::string& path) { return ReadInt(value, path); });
+}
 
 CityBox ReadBox(const json& o, const std::string& p) {
-    CityBox box{Vec(o, p, "center"), Vec(o, p, "size"), Float(o, p, "yaw")};
+    CityBox box{Vec(o, p, "center"), Vec(o, p, "size"), Float(o, p, "yaw", Yaw)};
     if (box.size.x < 0.0f || box.size.y < 0.0f || box.size.z < 0.0f) throw FieldError(Join(p, "size"), "negative size");
+    const std::string size = Join(p, "size");
+    for (int axis = 0; axis < 3; ++axis) CheckRange(box.size[axis], Index(size, axis), BoxSize);
     return box;
 }
 CityBox Box(const json& o, const std::string& p, const char* key) { return ReadBox(Field(o, p, key), Join(p, key)); }
@@ -94,7 +141,9 @@ CityZone ReadZone(const json& o, const std::string& p) {
 }
 CityZone Zone(const json& o, const std::string& p, const char* key) { return ReadZone(Field(o, p, key), Join(p, key)); }
 
-CityPose ReadPose(const json& o, const std::string& p) { return CityPose{Vec(o, p, "position"), Float(o, p, "yaw")}; }
+CityPose ReadPose(const json& o, const std::string& p) {
+    return CityPose{Vec(o, p, "position"), Float(o, p, "yaw", Yaw)};
+}
 CityPose Pose(const json& o, const std::string& p, const char* key) { return ReadPose(Field(o, p, key), Join(p, key)); }
 
 CityService ReadService(const json& o, const std::string& p) {
@@ -104,20 +153,22 @@ CityService ReadService(const json& o, const std::string& p) {
 CityEdge ReadEdge(const json& o, const std::string& p) {
     CityEdge edge;
     edge.to = Int(o, p, "to");
-    edge.linesCount = Int(o, p, "linesCount");
-    edge.lineWidth = Float(o, p, "lineWidth");
-    edge.centerLinesOffset = Float(o, p, "centerLinesOffset");
-    edge.fromWPCenterOffset = Float(o, p, "fromWPCenterOffset");
-    edge.toWPCenterOffset = Float(o, p, "toWPCenterOffset");
+    edge.linesCount = Int(o, p, "linesCount", LaneCount);
+    edge.lineWidth = Float(o, p, "lineWidth", LaneWidth);
+    edge.centerLinesOffset = Float(o, p, "centerLinesOffset", Offset);
+    edge.fromWPCenterOffset = Float(o, p, "fromWPCenterOffset", Offset);
+    edge.toWPCenterOffset = Float(o, p, "toWPCenterOffset", Offset);
     edge.direction = Vec(o, p, "direction");
-    edge.lanes = List<CityLane>(o, p, "lanes", [](const json& l, const std::string& lp) {
-        return CityLane{Int(l, lp, "index"), Vec(l, lp, "start"), Vec(l, lp, "end"), Int(l, lp, "left"),
-                        Int(l, lp, "right")};
+    // Lane numbers are positions on an edge: 0 nearest the centre line, -1 for no neighbour.
+    const Range lane{0, double(edge.linesCount - 1)}, neighbour{-1, double(edge.linesCount - 1)};
+    edge.lanes = List<CityLane>(o, p, "lanes", [&](const json& l, const std::string& lp) {
+        return CityLane{Int(l, lp, "index", lane), Vec(l, lp, "start"), Vec(l, lp, "end"),
+                        Int(l, lp, "left", neighbour), Int(l, lp, "right", neighbour)};
     });
     if (static_cast<int>(edge.lanes.size()) != edge.linesCount)
         throw FieldError(Join(p, "lanes"), "count differs from linesCount");
-    edge.laneLinks = List<CityLaneLink>(o, p, "laneLinks", [](const json& l, const std::string& lp) {
-        return CityLaneLink{Int(l, lp, "lane"), Int(l, lp, "toWaypoint"), Int(l, lp, "toLane")};
+    edge.laneLinks = List<CityLaneLink>(o, p, "laneLinks", [&](const json& l, const std::string& lp) {
+        return CityLaneLink{Int(l, lp, "lane", lane), Int(l, lp, "toWaypoint"), Int(l, lp, "toLane", LaneIndex)};
     });
     return edge;
 }
@@ -180,24 +231,26 @@ CityData ReadCity(const json& root) {
     city.seed = Int(root, p, "seed");
     const json& size = Field(root, p, "size");
     if (!size.is_array() || size.size() != 2) throw FieldError("size", "expected [x, z]");
-    city.sizeX = ReadFloat(size[0], "size[0]");
-    city.sizeZ = ReadFloat(size[1], "size[1]");
+    city.sizeX = ReadFloat(size[0], "size[0]", CitySize);
+    city.sizeZ = ReadFloat(size[1], "size[1]", CitySize);
     city.roads = List<CityRoad>(root, p, "roads", [](const json& o, const std::string& rp) {
         CityRoad road{Int(o, rp, "id"),
                       String(o, rp, "name"),
                       String(o, rp, "kind"),
                       Points(o, rp, "points"),
-                      Int(o, rp, "lanesPerDirection"),
-                      Float(o, rp, "laneWidth"),
-                      Float(o, rp, "carriagewayHalfWidth"),
-                      Float(o, rp, "corridorHalfWidth"),
-                      Float(o, rp, "speedLimit")};
+                      Int(o, rp, "lanesPerDirection", LaneCount),
+                      Float(o, rp, "laneWidth", LaneWidth),
+                      Float(o, rp, "carriagewayHalfWidth", HalfWidth),
+                      Float(o, rp, "corridorHalfWidth", HalfWidth),
+                      Float(o, rp, "speedLimit", SpeedLimit)};
         if (road.points.size() < 2) throw FieldError(Join(rp, "points"), "a road needs two points");
         return road;
     });
     city.pavements = List<CityPavement>(root, p, "pavements", [](const json& o, const std::string& pp) {
-        return CityPavement{Int(o, pp, "road"), Int(o, pp, "side"), Float(o, pp, "innerOffset"),
-                            Float(o, pp, "outerOffset")};
+        CityPavement pavement{Int(o, pp, "road"), Int(o, pp, "side"), Float(o, pp, "innerOffset", Offset),
+                              Float(o, pp, "outerOffset", Offset)};
+        if (pavement.side != 1 && pavement.side != -1) throw FieldError(Join(pp, "side"), "expected 1 or -1");
+        return pavement;
     });
     city.buildings = List<CityBuilding>(root, p, "buildings", [](const json& o, const std::string& bp) {
         return CityBuilding{String(o, bp, "name"), Box(o, bp, "box")};
@@ -216,7 +269,7 @@ CityData ReadCity(const json& root) {
                              Zone(o, cp, "connection"), List<CityTrafficLight>(o, cp, "lights", ReadLight)};
     });
     city.speedZones = List<CitySpeedZone>(root, p, "speedZones", [](const json& o, const std::string& sp) {
-        return CitySpeedZone{Zone(o, sp, "zone"), Float(o, sp, "targetSpeed")};
+        return CitySpeedZone{Zone(o, sp, "zone"), Float(o, sp, "targetSpeed", TargetSpeed)};
     });
     city.stations = List<CityStation>(root, p, "stations", [](const json& o, const std::string& sp) {
         return CityStation{Int(o, sp, "id"),        String(o, sp, "name"),    Zone(o, sp, "pickup"),
@@ -229,15 +282,15 @@ CityData ReadCity(const json& root) {
     city.foodShops = List<CityService>(root, p, "foodShops", ReadService);
     city.motels = List<CityService>(root, p, "motels", ReadService);
     city.trailerPoints = List<CityTrailerPoint>(root, p, "trailerPoints", [](const json& o, const std::string& tp) {
-        return CityTrailerPoint{Zone(o, tp, "zone"), Int(o, tp, "trailerNumber"), Float(o, tp, "tonnage"),
-                                Pose(o, tp, "trailer")};
+        return CityTrailerPoint{Zone(o, tp, "zone"), Int(o, tp, "trailerNumber", TrailerNumber),
+                                Float(o, tp, "tonnage", Tonnage), Pose(o, tp, "trailer")};
     });
     city.buyableStations =
         List<CityBuyableStation>(root, p, "buyableStations", [](const json& o, const std::string& bp) {
-            return CityBuyableStation{String(o, bp, "name"), Int(o, bp, "price"), Zone(o, bp, "zone"),
+            return CityBuyableStation{String(o, bp, "name"), Int(o, bp, "price", Price), Zone(o, bp, "zone"),
                                       Pose(o, bp, "cameraTarget"),
                                       List<CityPlot>(o, bp, "plots", [](const json& q, const std::string& qp) {
-                                          return CityPlot{String(q, qp, "name"), Int(q, qp, "price"),
+                                          return CityPlot{String(q, qp, "name"), Int(q, qp, "price", Price),
                                                           Zone(q, qp, "zone"), Box(q, qp, "footprint")};
                                       })};
         });
@@ -246,14 +299,14 @@ CityData ReadCity(const json& root) {
                                 List<CityPose>(o, cp, "spawns", ReadPose)};
     });
     city.speedCameras = List<CitySpeedCamera>(root, p, "speedCameras", [](const json& o, const std::string& sp) {
-        return CitySpeedCamera{String(o, sp, "name"), Pose(o, sp, "pose"), Float(o, sp, "speedLimit"),
+        return CitySpeedCamera{String(o, sp, "name"), Pose(o, sp, "pose"), Float(o, sp, "speedLimit", SpeedLimit),
                                Zone(o, sp, "trigger")};
     });
     city.busStops = List<CityBusStop>(root, p, "busStops", [](const json& o, const std::string& sp) {
         return CityBusStop{Int(o, sp, "id"), Zone(o, sp, "zone")};
     });
     city.busRoutes = List<CityBusRoute>(root, p, "busRoutes", [](const json& o, const std::string& rp) {
-        return CityBusRoute{Int(o, rp, "number"), Ints(o, rp, "waypoints"), Ints(o, rp, "stops"),
+        return CityBusRoute{Int(o, rp, "number", RouteNumber), Ints(o, rp, "waypoints"), Ints(o, rp, "stops"),
                             List<CityPose>(o, rp, "spawns", ReadPose)};
     });
     const json& tram = Field(root, p, "tram");
@@ -277,14 +330,15 @@ CityData ReadCity(const json& root) {
         return CityDisk{Int(o, dp, "id"), Vec(o, dp, "position")};
     });
     city.billboards = List<CityBillboard>(root, p, "billboards", [](const json& o, const std::string& bp) {
-        return CityBillboard{String(o, bp, "name"), Pose(o, bp, "pose"), Float(o, bp, "width"), Float(o, bp, "height")};
+        return CityBillboard{String(o, bp, "name"), Pose(o, bp, "pose"), Float(o, bp, "width", SignSize),
+                             Float(o, bp, "height", SignSize)};
     });
     city.overheadWires = List<CityWire>(root, p, "overheadWires", [](const json& o, const std::string& wp) {
-        return CityWire{String(o, wp, "name"), Int(o, wp, "route"), Points(o, wp, "points")};
+        return CityWire{String(o, wp, "name"), Int(o, wp, "route", RouteNumber), Points(o, wp, "points")};
     });
     city.trafficSpawns = List<CityTrafficSpawn>(root, p, "trafficSpawns", [](const json& o, const std::string& sp) {
-        return CityTrafficSpawn{String(o, sp, "name"), Pose(o, sp, "pose"), Float(o, sp, "radius"),
-                                Int(o, sp, "waypoint"), Int(o, sp, "lane")};
+        return CityTrafficSpawn{String(o, sp, "name"), Pose(o, sp, "pose"), Float(o, sp, "radius", Radius),
+                                Int(o, sp, "waypoint"), Int(o, sp, "lane", LaneIndex)};
     });
     CheckReferences(city);
     return city;

@@ -363,6 +363,20 @@ TEST_F(CityReader, ReportsTheFileAndFieldPathOfABadValue) {
         {"/taxiPoints/0/kind", "helicopter", false, "taxiPoints[0].kind: unknown kind"},
         {"/version", 2, false, "version: unsupported version 2"},
         {"/tram", nullptr, true, "city.json: tram: missing"},
+        // Values of the right type that no city can have.
+        {"/roads/0/laneWidth", -2147483649LL, false, "roads[0].laneWidth: out of range (0.5 to 50)"},
+        {"/waypoints/3/links/0/lineWidth", 0.0, false, "waypoints[3].links[0].lineWidth: out of range"},
+        {"/waypoints/4/position/0", 1e23, false, "waypoints[4].position[0]: out of range"},
+        {"/stations/0/spawn/yaw", 1e9, false, "stations[0].spawn.yaw: out of range"},
+        {"/stations/0/pickup/box/size/2", 0.0, false, "stations[0].pickup.box.size[2]: out of range"},
+        {"/size/0", 0.0, false, "city.json: size[0]: out of range"},
+        {"/roads/0/lanesPerDirection", 0, false, "roads[0].lanesPerDirection: out of range"},
+        {"/waypoints/3/links/0/lanes/0/index", 7, false, "waypoints[3].links[0].lanes[0].index: out of range"},
+        {"/trafficSpawns/0/radius", -1.0, false, "trafficSpawns[0].radius: out of range"},
+        {"/trailerPoints/0/tonnage", 1e12, false, "trailerPoints[0].tonnage: out of range"},
+        {"/buyableStations/0/price", -5, false, "buyableStations[0].price: out of range"},
+        {"/pavements/0/side", 0, false, "pavements[0].side: expected 1 or -1"},
+        {"/seed", 18446744073709551615ULL, false, "seed: integer out of range"},
     };
     for (const Case& c : cases) {
         json doc = Valid();
