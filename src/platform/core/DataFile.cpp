@@ -122,20 +122,23 @@ private:
         return true;
     }
 
-    // Where the value about to be placed goes, as "cars[2].Handling", cut short once it names the field.
+    // Where the value about to be placed goes, as "cars[2].Handling", cut short after whole steps once it names
+    // the field.
     std::string PathOfNext() const {
         constexpr size_t kShown = 60;
         std::string path;
         for (size_t i = 0; i < open.size(); ++i) {
             const Json& node = *open[i].node;
+            std::string step;
             if (node.is_object()) {
-                path += (path.empty() ? "" : ".") + open[i].key;
+                step = (path.empty() ? "" : ".") + open[i].key;
             } else {
                 // The inner levels sit in their parent's last element; the innermost is about to be added.
                 const size_t index = i + 1 < open.size() ? node.size() - 1 : node.size();
-                path += "[" + std::to_string(index) + "]";
+                step = "[" + std::to_string(index) + "]";
             }
-            if (path.size() > kShown) return path.substr(0, kShown) + "...";
+            if (path.size() + step.size() > kShown) return (path.empty() ? step.substr(0, kShown) : path) + "...";
+            path += step;
         }
         return path.empty() ? "the value" : path;
     }

@@ -94,6 +94,8 @@ TEST(ParseJsonTest, RefusesWhatCannotBeReadSayingWhereAndNeverQuotingIt) {
          zeros(20) + "... is nested deeper than 64 levels"},
         {"deep in named fields", R"({"actions": {"Boost": {"gamepad": [1, )" + hostile::NestedArrays(100000) + "]}}}",
          "actions.Boost.gamepad[1]" + zeros(12) + "... is nested deeper than 64 levels"},
+        {"deep under a long name", "{\"" + std::string(1000, 'k') + "\": " + hostile::NestedArrays(100) + "}",
+         std::string(60, 'k') + "... is nested deeper than 64 levels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
