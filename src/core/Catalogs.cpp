@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <utility>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 
 namespace citydrive {
@@ -733,38 +732,29 @@ void CheckTraffic(const Catalogs& c) {
     }
 }
 
-std::string WithoutExceptionTag(std::string text) {
-    // nlohmann prefixes "[json.exception.parse_error.101] "; the rest says where and why.
-    if (!text.empty() && text.front() == '[') {
-        const size_t end = text.find("] ");
-        if (end != std::string::npos) text.erase(0, end + 2);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<Catalogs> Catalogs::Load(const std::filesystem::path& path, std::string& error) {
     const std::string file = path.filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = file + ": can't be read (" + path.string() + ")";
+    std::optional<std::string> text = engine::ReadDataFile(path, error);
+    if (!text) {
+        error = file + ": can't be read (" + path.string() + ": " + error + ")";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    return Parse(*text, file, error);
+}
 
-    Json root;
-    try {
-        root = Json::parse(text.str());
-    } catch (const Json::exception& e) {
-        error = file + ": not valid JSON: " + WithoutExceptionTag(e.what());
+std::optional<Catalogs> Catalogs::Parse(std::string_view text, std::string_view fileName, std::string& error) {
+    const std::string file(fileName);
+    std::optional<Json> root = engine::ParseJson(text, error);
+    if (!root) {
+        error = file + ": " + error;
         return std::nullopt;
     }
 
     Catalogs catalogs;
     try {
-        Fields fields(root, "", file);
+        Fields fields(*root, "", file);
         ReadAll(fields, catalogs);
         fields.WarnUnknown();
         CheckCars(catalogs);

@@ -272,6 +272,8 @@ struct Catalogs {
     // Reads and checks the catalog file. On any fault gives nullopt and an error naming the file, the field path
     // and the broken rule; unknown fields only log a warning.
     static std::optional<Catalogs> Load(const std::filesystem::path& path, std::string& error);
+    // The same from the file's text; `file` only names it in the errors and warnings.
+    static std::optional<Catalogs> Parse(std::string_view text, std::string_view file, std::string& error);
 
     int TaxiCarCount() const;
     // Every text the localisation file must translate, each once, in catalog order.

@@ -1,33 +1,28 @@
 #include "core/LocalizationLanguage.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "core/SavedKeys.h"
+#include "platform/core/DataFile.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace citydrive {
 
 bool LocalizationLanguage::LoadText(const std::filesystem::path& dataFolder) {
     const std::filesystem::path file = dataFolder / FileName;
-    text.clear();
     textError.clear();
+    std::string reason;
+    if (std::optional<std::string> read = engine::ReadDataFile(file, reason)) {
+        text = std::move(*read);
+        return true;
+    }
+    text.clear();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        textError = "no file " + file.string();
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        text.clear();
-        textError = "cannot read " + file.string();
-        return false;
-    }
-    return true;
+    const bool missing = std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found;
+    textError = missing ? "no file " + file.string() : "cannot read " + file.string() + " (" + reason + ")";
+    return false;
 }
 
 void LocalizationLanguage::Awake() {

@@ -54,17 +54,20 @@ State& Loaded() {
 }
 
 // The text and CDATA content of every descendant in document order; comments and instructions are not kept by
-// the parse options, and nested elements give their text.
-void AppendInnerText(const pugi::xml_node& node, std::string& out) {
-    for (const pugi::xml_node& child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-        else if (child.type() == pugi::node_element) AppendInnerText(child, out);
-    }
-}
-
+// the parse options, and nested elements give their text. The walk follows the tree's parent links instead of
+// recursing, so a text nested however deep costs no stack.
 std::string InnerText(const pugi::xml_node& node) {
     std::string text;
-    AppendInnerText(node, text);
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) text += at.value();
+        if (at.type() == pugi::node_element && at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (at != node && !at.next_sibling()) at = at.parent();
+        at = at == node ? pugi::xml_node() : at.next_sibling();
+    }
     return text;
 }
 

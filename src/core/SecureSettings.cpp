@@ -2,11 +2,9 @@
 
 #include <nettle/des.h>
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "platform/text/Format.h"
+#include "platform/core/DataFile.h"
 
 namespace citydrive {
 namespace {
@@ -38,22 +36,23 @@ std::optional<SecureSettings> SecureSettings::Load(const std::filesystem::path& 
         return std::nullopt;
     }
     const std::filesystem::path file = dataFolder / FileName;
-    const std::string where = "Secure store settings " + file.string() + ": ";
-    std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || in.bad()) {
-        error = where + "the file can't be read";
+    std::optional<std::string> text = engine::ReadDataFile(file, error);
+    if (!text) {
+        error = "Secure store settings " + file.string() + ": the file can't be read (" + error + ")";
         return std::nullopt;
     }
+    return Parse(*text, file.string(), error);
+}
 
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Only the position: the parser's own message quotes the text around it, which may be a secret.
-        error = where + "not valid JSON (at byte " + engine::ToInvariant(e.byte) + ")";
+std::optional<SecureSettings> SecureSettings::Parse(std::string_view text, std::string_view file, std::string& error) {
+    const std::string where = "Secure store settings " + std::string(file) + ": ";
+    // ParseJson's reasons say where, never what the text holds there, which may be a secret.
+    std::optional<json> parsed = engine::ParseJson(text, error);
+    if (!parsed) {
+        error = where + error;
         return std::nullopt;
     }
+    const json& root = *parsed;
     auto block = root.is_object() ? root.find("securePrefs") : root.end();
     if (!root.is_object() || block == root.end() || !block->is_object()) {
         error = where + "securePrefs must be an object";

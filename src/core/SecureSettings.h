@@ -21,6 +21,8 @@ struct SecureSettings {
     // `dataFolder`. On failure gives nullopt and an error naming the file and the field; the error never quotes
     // the values, which must stay out of the log.
     static std::optional<SecureSettings> Load(const std::filesystem::path& dataFolder, std::string& error);
+    // The same from the file's text; `file` only names it in the error.
+    static std::optional<SecureSettings> Parse(std::string_view text, std::string_view file, std::string& error);
 };
 
 }  // namespace citydrive

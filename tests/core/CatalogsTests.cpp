@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/core/HostileFiles.h"
 #include "StoreTestSupport.h"
 #include "core/Catalogs.h"
 #include "platform/core/Log.h"
@@ -261,6 +262,42 @@ TEST_F(CatalogsTest, UnreadableFilesAreErrorsNotThrows) {
     std::string error;
     EXPECT_FALSE(Catalogs::Load(folder.path / "missing" / "catalogs.json", error));
     EXPECT_THAT(error, ::testing::StartsWith("catalogs.json: can't be read"));
+}
+
+TEST_F(CatalogsTest, HostileFilesAreErrorsNamingTheFileAndNeverCrashOrWait) {
+    Json deep = SmallCatalog();
+    deep["cars"][0]["Handling"] = Json::array();
+    const std::string nested = deep.dump().replace(deep.dump().find("[]"), 2, hostile::NestedArrays(100000));
+    struct Case {
+        const char* what;
+        std::string text;
+        hostile::Maker make;  // instead of the text
+        std::vector<const char*> parts;  // of the error, which starts with the file's name
+    };
+    const Case cases[] = {
+        {"a number too large", R"({"cars": [], "carInfo": {"Unused": -1e999}})", nullptr,
+         {"the number at line 1, column 36 is too large"}},
+        {"nested deep", nested, nullptr, {"cars[0].Handling[0][0]", "nested deeper than 64 levels"}},
+        {"a folder", "", hostile::Folder, {"can't be read", "a folder, not a file"}},
+        {"a pipe", "", hostile::Pipe, {"can't be read", "not a regular file"}},
+        {"a read error", "", hostile::ReadError, {"can't be read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder.path / "hostile" / "catalogs.json";
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        if (c.make)
+            c.make(file);
+        else
+            std::ofstream(file, std::ios::binary) << c.text;
+        std::string error;
+        std::optional<Catalogs> catalogs;
+        EXPECT_TRUE(hostile::ReturnsWithoutWaiting(file, [&] { catalogs = Catalogs::Load(file, error); }));
+        EXPECT_FALSE(catalogs);
+        EXPECT_THAT(error, ::testing::StartsWith("catalogs.json: "));
+        for (const char* part : c.parts) EXPECT_THAT(error, ::testing::HasSubstr(part));
+    }
 }
 
 // ---- The shipped data -----------------------------------------------------------------------------------------

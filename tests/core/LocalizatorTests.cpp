@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/core/HostileFiles.h"
 #include "LocalizationFixture.h"
 #include "StoreTestSupport.h"
 
@@ -44,6 +45,8 @@ TEST_F(LocalizatorTest, ReadsTextsAsWritten) {
          "k", Language::English, "Hello"},
         {"nested elements give their text", Wrap(R"(<Line text="k"><en>a<i>b</i>c</en></Line>)"), "k",
          Language::English, "abc"},
+        {"nested 200,000 deep", Wrap("<Line text=\"k\"><en>a" + hostile::NestedElements(200000, "b") + "c</en></Line>"),
+         "k", Language::English, "abc"},
         {"surrounding spaces are kept", Wrap(R"(<Line text="k"><en>  two  words </en></Line>)"), "k",
          Language::English, "  two  words "},
         {"empty text is the key", Wrap(R"(<Line text="k"><en>x</en><ru></ru></Line>)"), "k", Language::Russian, "k"},
@@ -140,6 +143,33 @@ TEST_F(LocalizatorTest, AMissingFileIsReportedWithItsPath) {
     EXPECT_TRUE(Localizator::strings().empty());
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_EQ(log.Entries().front().text, "Can't load loc file! (no file " + (folder.path / "loc.xml").string() + ")");
+}
+
+TEST_F(LocalizatorTest, AFileThatCanNotBeReadIsReportedWithItsPathAndWhy) {
+    const struct {
+        const char* what;
+        hostile::Maker make;
+        const char* reason;
+    } cases[] = {
+        {"a folder", hostile::Folder, "a folder, not a file"},
+        {"a pipe", hostile::Pipe, "not a regular file"},
+        {"a read error", hostile::ReadError, "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store_test::TempFolder folder;
+        const std::filesystem::path file = folder.path / "loc.xml";
+        c.make(file);
+        citydrive::LocalizationLanguage* language = MakeLanguage("stale");
+        bool loaded = true;
+        EXPECT_TRUE(hostile::ReturnsWithoutWaiting(file, [&] { loaded = language->LoadText(folder.path); }));
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(language->text.empty());
+        EXPECT_NE(language->textError.find(file.string()), std::string::npos) << language->textError;
+        EXPECT_NE(language->textError.find(c.reason), std::string::npos) << language->textError;
+        engine.Destroy(&language->gameObject());
+        engine.RunFrames(1);
+    }
 }
 
 TEST_F(LocalizatorTest, NotFoundTextNamesWhetherTheDefaultCameFromAList) {

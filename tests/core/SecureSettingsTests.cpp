@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../platform/core/HostileFiles.h"
 #include "StoreTestSupport.h"
 
 namespace {
@@ -69,6 +70,43 @@ TEST(SecureSettingsTest, ReportsTheFileAndFieldWithoutQuotingValues) {
     std::string error;
     EXPECT_FALSE(SecureSettings::Load({}, error));
     EXPECT_NE(error.find("settings.json"), std::string::npos) << error;
+}
+
+TEST(SecureSettingsTest, HostileFilesAreErrorsNamingTheFile) {
+    const std::string valid =
+        R"("securePrefs": {"salt": "s3cr3tSalt", "key": "133457799bbcdff1", "iv": "a1b2c3d4e5f60718"})";
+    struct Case {
+        const char* what;
+        std::string content;
+        hostile::Maker make;  // instead of the content
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a number too large in an unused field", "{\"other\": 1e999, " + valid + "}", nullptr, "too large"},
+        {"nested deep in an unused field", "{\"other\": " + hostile::NestedArrays(100000) + ", " + valid + "}",
+         nullptr, "other[0][0]"},
+        {"cut short inside the salt", R"({"securePrefs": {"salt": "s3cr3tSalt)", nullptr, "not valid JSON"},
+        {"a folder", "", hostile::Folder, "a folder"},
+        {"a pipe", "", hostile::Pipe, "not a regular file"},
+        {"a read error", "", hostile::ReadError, "can't be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder data;
+        const std::filesystem::path file = data.path / "settings.json";
+        if (c.make)
+            c.make(file);
+        else
+            data.Write("settings.json", c.content);
+        std::string error;
+        std::optional<SecureSettings> settings;
+        EXPECT_TRUE(hostile::ReturnsWithoutWaiting(file, [&] { settings = SecureSettings::Load(data.path, error); }));
+        EXPECT_FALSE(settings);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        for (const char* secret : {"s3cr3tSalt", "133457799", "a1b2c3d4"})
+            EXPECT_EQ(error.find(secret), std::string::npos) << error;
+    }
 }
 
 TEST(SecureSettingsTest, TheShippedSettingsLoad) {

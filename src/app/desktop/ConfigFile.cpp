@@ -1,10 +1,9 @@
 #include "app/desktop/ConfigFile.h"
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
 
@@ -25,32 +24,38 @@ bool WriteConfigFile(const fs::path& file, const Json& value) {
     return false;
 }
 
+std::optional<Json> ParseConfigText(std::string_view text, std::string& reason) {
+    std::optional<Json> parsed = engine::ParseJson(text, reason);
+    if (parsed && !parsed->is_object()) {
+        reason = "not a JSON object";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 ConfigRead ReadConfigFile(const fs::path& file, const Json& defaults) {
     ConfigRead read;
     read.value = defaults;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string reason;
+    std::optional<std::string> text = engine::ReadDataFile(file, reason);
+    if (!text) {
         std::error_code ec;
-        read.existed = fs::exists(file, ec);
+        read.existed = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
         if (!read.existed) {
             WriteConfigFile(file, defaults);
             return read;
         }
         read.damaged = true;
-        engine::Debug::LogError("Settings file " + file.string() + " could not be read; using the defaults");
+        engine::Debug::LogError("Settings file " + file.string() + " could not be read (" + reason +
+                                "); using the defaults and leaving it in place");
         return read;
     }
     read.existed = true;
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        read.value = std::move(parsed);
+    if (std::optional<Json> parsed = ParseConfigText(*text, reason)) {
+        read.value = std::move(*parsed);
         return read;
     }
     read.damaged = true;
-    const std::string reason = parsed.is_discarded() ? "not valid JSON" : "not a JSON object";
     std::string error;
     fs::path aside = engine::MoveAside(file, "damaged", error);
     if (aside.empty()) {

@@ -31,6 +31,13 @@ constexpr AxisEntry kAxes[] = {
 
 float Read(const GamepadReading& reading, GamepadControl control) { return reading[size_t(control)]; }
 
+// A value from the file as JSON text for a warning, cut short, since the file may hold a huge one.
+std::string Shown(const nlohmann::json& value) {
+    constexpr size_t kShown = 40;
+    const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.size() > kShown ? text.substr(0, kShown) + "..." : text;
+}
+
 }  // namespace
 
 std::string_view ControlName(GamepadControl control) {
@@ -85,7 +92,7 @@ InputBindings InputBindings::FromJson(const nlohmann::json& json, std::vector<st
         if (field == entry.end()) return std::nullopt;
         if (field->is_string())
             if (auto control = ParseControlName(field->get<std::string>())) return control;
-        problems.push_back(action + ": unknown gamepad control " + field->dump());
+        problems.push_back(action + ": unknown gamepad control " + Shown(*field));
         return std::nullopt;
     };
     for (const auto& [name, entry] : actions->items()) {
@@ -112,7 +119,7 @@ InputBindings InputBindings::FromJson(const nlohmann::json& json, std::vector<st
             if (code)
                 action->key = *code;
             else
-                problems.push_back(name + ": unknown key " + key->dump());
+                problems.push_back(name + ": unknown key " + Shown(*key));
         }
         if (auto control = controlOf(name, entry)) action->control = *control;
     }

@@ -51,7 +51,8 @@ struct InputBindings {
 
     nlohmann::json ToJson() const;
     // Starts from the defaults and takes every entry of `json` that makes sense; each one that does not is
-    // described in `problems` and keeps its default.
+    // described in `problems` and keeps its default. `json` is what ParseConfigText gives: a problem shows the
+    // value it is about, and the depth bound keeps that from recursing as deep as a hostile file nests.
     static InputBindings FromJson(const nlohmann::json& json, std::vector<std::string>& problems);
 
     // input.json in the config folder.

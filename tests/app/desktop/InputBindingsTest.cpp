@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../../platform/core/HostileFiles.h"
 #include "DesktopTestSupport.h"
 #include "app/desktop/ConfigFile.h"
 #include "app/desktop/DesktopClient.h"
@@ -159,6 +160,54 @@ TEST_F(ConfigFiles, ADamagedFileIsKeptAsideLoggedAndReplacedByTheDefaults) {
         EXPECT_EQ(Read(aside[0]), text);
         EXPECT_TRUE(log.Contains(aside[0].string()));
         EXPECT_EQ(Json::parse(Read(file)), InputBindings().ToJson());
+    }
+}
+
+TEST_F(ConfigFiles, HostileFilesAreErrorsNamingTheFileAndTheDefaultsAreUsed) {
+    const fs::path file = InputBindings::DefaultPath();
+    struct Case {
+        const char* what;
+        std::string text;
+        hostile::Maker make;  // instead of the text
+        const char* reason;
+        bool keptAside;  // a damaged text is moved aside; a path that can't be read is left alone
+    };
+    const Case cases[] = {
+        {"nested deep in a binding", R"({"actions": {"Boost": {"gamepad": )" + hostile::NestedArrays(60000) + "}}}",
+         nullptr, "actions.Boost.gamepad[0][0]", true},
+        {"a number too large", R"({"gamepadDeadZone": 1e999})", nullptr, "is too large", true},
+        {"a folder", "", hostile::Folder, "a folder, not a file", false},
+        {"a pipe", "", hostile::Pipe, "not a regular file", false},
+        {"a read error", "", hostile::ReadError, "could not be read", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        if (c.make)
+            c.make(file);
+        else
+            Write(file, c.text);
+        engine::LogCapture log;
+        InputBindings loaded;
+        loaded.keys.clear();
+        EXPECT_TRUE(hostile::ReturnsWithoutWaiting(file, [&] { loaded = InputBindings::Load(file); }));
+        ASSERT_EQ(loaded.keys.size(), InputBindings().keys.size());
+        EXPECT_EQ(loaded.keys[1].key, KeyCode::F);
+        EXPECT_EQ(loaded.keys[1].control, GamepadControl::X);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+        std::string line;
+        for (const engine::LogEntry& entry : log.Entries())
+            if (entry.level == engine::LogLevel::Error) line = entry.text;
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        EXPECT_EQ(FilesStartingWith(file.parent_path(), "input.json.damaged-").size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_TRUE(Json::parse(Read(file)) == InputBindings().ToJson()) << "the defaults are written";
+        } else {
+            std::error_code ec;
+            EXPECT_NE(fs::symlink_status(file, ec).type(), fs::file_type::regular) << "left in place";
+        }
     }
 }
 
