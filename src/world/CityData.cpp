@@ -1,12 +1,14 @@
 #include "world/CityData.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/DataFile.h"
 
 namespace citydrive {
 namespace {
@@ -410,13 +412,14 @@ std::vector<const CityZone*> CityData::AllZones() const {
 
 CityLoadResult ParseCity(std::string_view text, const std::string& sourceName) {
     CityLoadResult result;
-    json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        result.error = sourceName + ": not valid JSON";
+    std::string error;
+    std::optional<json> root = engine::ParseJson(text, error);
+    if (!root) {
+        result.error = sourceName + ": " + error;
         return result;
     }
     try {
-        result.city = ReadCity(root);
+        result.city = ReadCity(*root);
         result.ok = true;
     } catch (const FieldError& error) {
         result.error = sourceName + ": " + error.path + ": " + error.what();
@@ -429,15 +432,14 @@ CityLoadResult ParseCity(std::string_view text, const std::string& sourceName) {
 }
 
 CityLoadResult LoadCity(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string error;
+    std::optional<std::string> text = engine::ReadDataFile(path, error);
+    if (!text) {
         CityLoadResult result;
-        result.error = path + ": cannot open";
+        result.error = path + ": cannot be read (" + error + ")";
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseCity(text.str(), path);
+    return ParseCity(*text, path);
 }
 
 bool BoxesOverlapXZ(const CityBox& a, const CityBox& b) { return !Separated(a, b) && !Separated(b, a); }

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "../platform/core/HostileFiles.h"
 #include "CityGenerator.h"
+#include "../core/StoreTestSupport.h"
 #include "world/CityData.h"
 
 namespace citydrive {
@@ -392,11 +394,48 @@ TEST_F(CityReader, ReportsTheFileAndFieldPathOfABadValue) {
 TEST_F(CityReader, UnreadableInputFailsWithoutThrowing) {
     CityLoadResult truncated = ParseCity(citygen::GenerateCityJson(5).substr(0, 5000), "cut.json");
     EXPECT_FALSE(truncated.ok);
-    EXPECT_EQ(truncated.error, "cut.json: not valid JSON");
+    EXPECT_THAT(truncated.error, ::testing::StartsWith("cut.json: not valid JSON: parse error at line "));
     CityLoadResult missing = LoadCity("/nonexistent/city.json");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.error, "/nonexistent/city.json: cannot open");
+    EXPECT_EQ(missing.error, "/nonexistent/city.json: cannot be read (No such file or directory)");
     EXPECT_THAT(Error(json::array({1, 2})), HasSubstr("city.json: (root): expected an object"));
+}
+
+// What a player's disk may hold at the city file's path: the reader refuses it, names the file and never waits.
+TEST_F(CityReader, HostileFilesAreErrorsNamingTheFile) {
+    json deep = Valid();
+    deep["tram"]["points"] = json::array();
+    const std::string deepText = deep.dump();
+    const std::string nested =
+        std::string(deepText).replace(deepText.find("\"points\":[]"), 11, "\"points\":" + hostile::NestedArrays(100000));
+    struct Case {
+        const char* what;
+        std::string text;
+        hostile::Maker make;  // instead of the text
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a number too large", R"({"version": 1, "seed": 1e999})", nullptr, "is too large"},
+        {"nested deep", nested, nullptr, "tram.points[0][0]"},
+        {"a folder", "", hostile::Folder, "cannot be read (a folder, not a file)"},
+        {"a pipe", "", hostile::Pipe, "cannot be read (not a regular file)"},
+        {"a read error", "", hostile::ReadError, "cannot be read"},
+    };
+    const store_test::TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder.path / c.what / "city.json";
+        std::filesystem::create_directories(file.parent_path());
+        if (c.make)
+            c.make(file);
+        else
+            std::ofstream(file, std::ios::binary) << c.text;
+        CityLoadResult result;
+        EXPECT_TRUE(hostile::ReturnsWithoutWaiting(file, [&] { result = LoadCity(file.string()); }));
+        EXPECT_FALSE(result.ok);
+        EXPECT_THAT(result.error, ::testing::StartsWith(file.string() + ": "));
+        EXPECT_THAT(result.error, HasSubstr(c.error));
+    }
 }
 
 }  // namespace
