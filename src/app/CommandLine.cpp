@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <ostream>
 
@@ -19,13 +21,65 @@ std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
     std::string_view w = text.substr(0, x), h = text.substr(x + 1);
     if (!digitsOnly(w) || !digitsOnly(h)) return std::nullopt;
     auto width = engine::ParseInt(w), height = engine::ParseInt(h);
-    if (!width || !height || *width < 1 || *height < 1) return std::nullopt;
+    if (!width || !height || *width < 1 || *height < 1 || *width > MaxWindowSide || *height > MaxWindowSide)
+        return std::nullopt;
     return std::pair{*width, *height};
 }
 
 namespace {
+
+namespace fs = std::filesystem;
+
 // The validator without its note in --help, where the type name already says it.
 CLI::Validator Quiet(CLI::Validator validator) { return validator.description(""); }
+
+// A check of the flag's text: an empty string when it is fine, else what is wrong with it.
+CLI::Validator Check(std::function<std::string(const std::string&)> check) {
+    return CLI::Validator([check](std::string& text) { return check(text); }, "");
+}
+
+// An empty value is never meant: it is what an unset shell variable gives.
+std::string NotEmpty(const std::string& text) { return text.empty() ? "the value is empty" : std::string(); }
+
+// Numbers are plain decimal digits: no sign, no blanks, no hexadecimal.
+std::string Digits(const std::string& text) {
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) return {};
+    return "expected a whole number in decimal digits, not '" + text + "'";
+}
+
+fs::file_type TypeOf(const std::string& path) {
+    std::error_code ec;
+    return fs::status(path, ec).type();
+}
+
+// The script is read whole before it runs: a file or a named pipe, or "-" for standard input.
+std::string ScriptSource(const std::string& text) {
+    if (text == "-") return {};
+    if (text.empty()) return NotEmpty(text);
+    switch (TypeOf(text)) {
+        case fs::file_type::regular:
+        case fs::file_type::fifo: return {};
+        case fs::file_type::not_found: return "no such file: " + text;
+        case fs::file_type::directory: return "a folder, not a script: " + text;
+        default: return "not a file a script can be read from: " + text;
+    }
+}
+
+// The preference file is written over and, when damaged, moved aside: it must be a regular file, or not exist yet.
+std::string PrefsFile(const std::string& text) {
+    if (text.empty()) return NotEmpty(text);
+    fs::file_type type = TypeOf(text);
+    if (type == fs::file_type::regular || type == fs::file_type::not_found) return {};
+    if (type == fs::file_type::directory) return "a folder, not a preference file: " + text;
+    return "not a regular file: " + text;
+}
+
+std::string ScreenshotFile(const std::string& text) {
+    if (text.empty()) return NotEmpty(text);
+    if (TypeOf(text) == fs::file_type::directory) return "a folder, not a file for the screenshot: " + text;
+    return {};
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
@@ -41,20 +95,28 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
 
     app.add_flag("--headless", options.headless, "Run without a window, on the virtual clock");
     auto* scriptOpt = app.add_option("--script", script, "Run a test script; - reads standard input")
-                          ->type_name("FILE");
+                          ->type_name("FILE")
+                          ->check(Check(ScriptSource));
     auto* prefsOpt = app.add_option("--prefs", prefs, "The preference file (default: the user's data folder)")
-                         ->type_name("FILE");
+                         ->type_name("FILE")
+                         ->check(Check(PrefsFile));
     auto* dataOpt = app.add_option("--data", data, "The game's data folder (default: found beside the binary)")
                         ->type_name("DIR")
                         ->check(Quiet(CLI::ExistingDirectory));
-    auto* seedOpt =
-        app.add_option("--seed", seed, "Seed of the random numbers (default: from the clock)")->type_name("N");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random numbers (default: from the clock)")
+                        ->type_name("N")
+                        ->check(Check(Digits));
     auto* langOpt = app.add_option("--lang", lang, "The game's language: a name, ISO code or locale")
-                        ->type_name("LANGUAGE");
+                        ->type_name("LANGUAGE")
+                        ->check(Check(NotEmpty));
     const CLI::Validator notNegative = Quiet(CLI::Range(0, std::numeric_limits<int>::max()));
-    app.add_option("--scene", options.scene, "Build index of the first scene")->type_name("N")->check(notNegative);
+    app.add_option("--scene", options.scene, "Build index of the first scene")
+        ->type_name("N")
+        ->check(Check(Digits))
+        ->check(notNegative);
     auto* framesOpt = app.add_option("--frames", frames, "Quit after N frames (headless, without a script)")
                           ->type_name("N")
+                          ->check(Check(Digits))
                           ->check(notNegative);
     auto* demoOpt = app.add_flag("--demo", options.demo, "Headless demo: one cargo run in the city, driven by the AI, one line per step");
     app.add_flag("--has-window", options.hasWindow, "Exit 0 when a window can be opened here, else 1");
@@ -62,12 +124,15 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOption
     auto* fullscreenOpt = app.add_flag("--fullscreen", fullscreen, "Desktop client: start full screen");
     auto* sizeOpt = app.add_option("--size", size, "Desktop client: window size")->type_name("WxH");
     auto* shotOpt = app.add_option("--screenshot", screenshot, "Desktop client: save the last frame as PNG to FILE")
-                        ->type_name("FILE");
+                        ->type_name("FILE")
+                        ->check(Check(ScreenshotFile));
     windowedOpt->excludes(fullscreenOpt);
     demoOpt->excludes(scriptOpt);
     sizeOpt->check(CLI::Validator(
         [](const std::string& text) {
-            return ParseWindowSize(text) ? std::string() : "expected WIDTHxHEIGHT, e.g. 1280x720";
+            return ParseWindowSize(text) ? std::string()
+                                         : "expected WIDTHxHEIGHT, each from 1 to " + std::to_string(MaxWindowSide) +
+                                               ", e.g. 1280x720";
         },
         "", "WxH"));
 

@@ -37,7 +37,11 @@ struct AppOptions {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::ostream& out,
                                     std::ostream& err);
 
-// "1280x720" -> {1280, 720}; both sides at least 1.
+// The largest window side the desktop client opens, in pixels: what GL drivers commonly offer as the largest
+// framebuffer, and small enough that the bytes of a screenshot fit an int.
+inline constexpr int MaxWindowSide = 16384;
+
+// "1280x720" -> {1280, 720}; both sides from 1 to MaxWindowSide.
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text);
 
 }  // namespace citydrive

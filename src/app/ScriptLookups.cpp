@@ -1,15 +1,10 @@
 #include "app/ScriptLookups.h"
 
+#include <cmath>
+
 #include "app/ScriptValue.h"
 
 namespace citydrive::script {
-
-Member SplitMember(const std::string& text, const char* usage) {
-    std::size_t dot = text.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
-        throw ScriptError(std::string("usage: ") + usage);
-    return {&FindClass(std::string_view(text).substr(0, dot)), text.substr(dot + 1)};
-}
 
 engine::ClassInfo& FindClass(std::string_view name) {
     engine::ClassInfo* info = engine::ClassRegistry::Find(name);
@@ -21,6 +16,16 @@ engine::Component* FirstLive(engine::Engine& engine, const engine::ClassInfo& in
     for (engine::Component* c : engine.ComponentsOfClass(info))
         if (c->isActiveAndEnabled()) return c;
     throw ScriptError("no live " + info.name + " (active and enabled) in the scene");
+}
+
+std::set<std::string> NonFiniteFields(const engine::ClassInfo& info, engine::Component* self) {
+    std::set<std::string> out;
+    for (const auto& [name, field] : info.Fields()) {
+        if (!field.isStatic && !self) continue;
+        for (double n : NumbersOf(field.get(self)))
+            if (!std::isfinite(n)) out.insert(name);
+    }
+    return out;
 }
 
 engine::Transform& Player() {

@@ -1,10 +1,14 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/RunnerHooks.h"
@@ -18,6 +22,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Application.h"
+#include "platform/text/Format.h"
 
 namespace citydrive {
 namespace {
@@ -33,6 +38,21 @@ constexpr std::size_t kMany = std::numeric_limits<std::size_t>::max();
 
 const char* const kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
 
+engine::ValueKind ArgumentKind(engine::ArgKind arg) {
+    switch (arg) {
+        case engine::ArgKind::Int: return engine::ValueKind::Int;
+        case engine::ArgKind::Float: return engine::ValueKind::Float;
+        case engine::ArgKind::Text: return engine::ValueKind::Text;
+        case engine::ArgKind::None: break;
+    }
+    return engine::ValueKind::None;
+}
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
 }  // namespace
 
 struct ScriptRunner::Impl {
@@ -44,13 +64,24 @@ struct ScriptRunner::Impl {
     script::Expressions expressions{engine, logLines};
     int status = ExitOk;
 
-    using Handler = void (Impl::*)(const Line&);
-    std::map<std::string, Handler, std::less<>> commands;
-
     Impl(engine::Engine& e, std::ostream& o, std::ostream& r, std::vector<std::string> earlierLog)
         : engine(e), out(o), err(r), logLines(std::move(earlierLog)) {
         sinkId = engine::Debug::AddSink([this](const engine::LogEntry& entry) { logLines.push_back(entry.text); });
-        commands = {
+    }
+    ~Impl() {
+        engine::Debug::RemoveSink(sinkId);
+    }
+
+    // A command is read in two steps: its reader checks the words of the line without touching the game (so a
+    // whole script can be checked without running it) and returns what the command then does to the game.
+    using Action = std::function<void(Impl&)>;
+    using Reader = Action (*)(const Line&);
+
+    // Null for a line with nothing to do; throws ScriptError for one that is not a command.
+    static Action Read(std::string_view text, int number) {
+        Line line{text, script::Tokenize(text), number};
+        if (line.tokens.empty()) return nullptr;
+        static const std::map<std::string, Reader, std::less<>> commands = {
             {"scene", &Impl::Scene},     {"wait", &Impl::Wait},         {"frames", &Impl::Frames},
             {"steps", &Impl::Steps},     {"timescale", &Impl::TimeScale}, {"key", &Impl::Key},
             {"axis", &Impl::Axis},       {"tilt", &Impl::Tilt},         {"pointer", &Impl::Pointer},
@@ -61,9 +92,10 @@ struct ScriptRunner::Impl {
             {"secure", &Impl::Secure},   {"ads", &Impl::AdsOutcome},    {"print", &Impl::Print},
             {"expect", &Impl::Expect},
         };
-    }
-    ~Impl() {
-        engine::Debug::RemoveSink(sinkId);
+        auto it = commands.find(line[0]);
+        if (it == commands.end() || line.tokens[0].quoted)
+            throw ScriptError("unknown command '" + line.tokens[0].raw + "'");
+        return it->second(line);
     }
 
     void Emit(const Json& line) {
@@ -84,12 +116,7 @@ struct ScriptRunner::Impl {
 
     bool RunLine(std::string_view text, int number) {
         try {
-            Line line{text, script::Tokenize(text), number};
-            if (line.tokens.empty()) return true;
-            auto it = commands.find(line[0]);
-            if (it == commands.end() || line.tokens[0].quoted)
-                throw ScriptError("unknown command '" + line.tokens[0].raw + "'");
-            (this->*(it->second))(line);
+            if (Action action = Read(text, number)) action(*this);
             return true;
         } catch (const ScriptError& e) {
             ReportError(number, e.what());
@@ -119,77 +146,91 @@ struct ScriptRunner::Impl {
         return std::string(line.text.substr(begin, end - begin));
     }
 
+    static engine::Vector3 ReadVector(const Line& line, std::size_t first) {
+        return {ParseFloat(line[first], "x"), ParseFloat(line[first + 1], "y"), ParseFloat(line[first + 2], "z")};
+    }
+
     // ---- time ----
 
-    void Scene(const Line& line) {
+    static Action Scene(const Line& line) {
         Arity(line, 1, 1, "scene N");
         int index = ParseInteger(line[1], "the scene", 0);
-        if (!engine::SceneManager::Exists(index)) throw ScriptError("no scene has build index " + line[1]);
-        engine.LoadScene(index);
-        engine.Frame(FrameSeconds);
+        return [index](Impl& self) {
+            if (!engine::SceneManager::Exists(index))
+                throw ScriptError("no scene has build index " + std::to_string(index));
+            self.engine.LoadScene(index);
+            self.engine.Frame(FrameSeconds);
+        };
     }
 
-    void Wait(const Line& line) {
+    static Action Wait(const Line& line) {
         Arity(line, 1, 1, "wait SECONDS");
-        double seconds = ParseNumber(line[1], "the wait");
-        if (seconds < 0) throw ScriptError("the wait must not be negative");
-        engine.RunFor(seconds, FrameSeconds);
+        double seconds = ParseNumber(line[1], "the wait", 0, script::MaxSeconds);
+        return [seconds](Impl& self) { self.engine.RunFor(seconds, FrameSeconds); };
     }
 
-    void Frames(const Line& line) {
+    static Action Frames(const Line& line) {
         Arity(line, 1, 1, "frames N");
-        engine.RunFrames(ParseInteger(line[1], "the frame count", 0), FrameSeconds);
+        int count = ParseInteger(line[1], "the frame count", 0, script::MaxFrames);
+        return [count](Impl& self) { self.engine.RunFrames(count, FrameSeconds); };
     }
 
-    void Steps(const Line& line) {
+    static Action Steps(const Line& line) {
         Arity(line, 1, 1, "steps N");
-        int count = ParseInteger(line[1], "the step count", 0);
-        double scale = engine.time().timeScale;
-        if (scale <= 0) throw ScriptError("the time scale is 0, so no physics step can run");
-        double frame = engine.time().fixedDeltaTime / scale;
-        for (int i = 0; i < count; ++i) engine.Frame(frame);
+        int count = ParseInteger(line[1], "the step count", 0, script::MaxFrames);
+        return [count](Impl& self) {
+            double scale = self.engine.time().timeScale;
+            if (scale <= 0) throw ScriptError("the time scale is 0, so no physics step can run");
+            double frame = self.engine.time().fixedDeltaTime / scale;
+            if (count * frame > script::MaxSeconds)
+                throw ScriptError(std::to_string(count) + " steps at time scale " + engine::ToInvariant(scale) +
+                                  " take more than " + engine::ToInvariant(script::MaxSeconds) +
+                                  " s of real time");
+            for (int i = 0; i < count; ++i) self.engine.Frame(frame);
+        };
     }
 
-    void TimeScale(const Line& line) {
+    static Action TimeScale(const Line& line) {
         Arity(line, 1, 1, "timescale X");
-        double scale = ParseNumber(line[1], "the time scale");
-        if (scale < 0) throw ScriptError("the time scale must not be negative");
-        engine.time().timeScale = scale;
+        double scale = ParseNumber(line[1], "the time scale", 0, script::MaxTimeScale);
+        return [scale](Impl& self) { self.engine.time().timeScale = scale; };
     }
 
     // ---- input ----
 
-    void Key(const Line& line) {
+    static Action Key(const Line& line) {
         Arity(line, 2, 2, "key NAME down|up|tap");
         auto key = engine::ParseKeyName(line[1]);
         if (!key) throw ScriptError("unknown key '" + line[1] + "'");
         const std::string& action = line[2];
         if (action == "down" || action == "up") {
-            engine.input().SetKey(*key, action == "down");
-        } else if (action == "tap") {
-            engine.input().SetKey(*key, true);
-            engine.Frame(FrameSeconds);
-            engine.input().SetKey(*key, false);
-            engine.Frame(FrameSeconds);
-        } else {
-            throw ScriptError("usage: key NAME down|up|tap");
+            bool down = action == "down";
+            return [key = *key, down](Impl& self) { self.engine.input().SetKey(key, down); };
         }
+        if (action == "tap") {
+            return [key = *key](Impl& self) {
+                self.engine.input().SetKey(key, true);
+                self.engine.Frame(FrameSeconds);
+                self.engine.input().SetKey(key, false);
+                self.engine.Frame(FrameSeconds);
+            };
+        }
+        throw ScriptError("usage: key NAME down|up|tap");
     }
 
-    void Axis(const Line& line) {
+    static Action Axis(const Line& line) {
         Arity(line, 2, 2, "axis NAME VALUE|off");
         if (std::find(std::begin(kAxes), std::end(kAxes), line[1]) == std::end(kAxes))
             throw ScriptError("unknown axis '" + line[1] + "' (Horizontal, Vertical, \"Mouse X\", \"Mouse Y\")");
-        if (line[2] == "off")
-            engine.input().SetAxisOverride(line[1], std::nullopt);
-        else
-            engine.input().SetAxisOverride(line[1], ParseFloat(line[2], "the axis value"));
+        std::optional<float> value;
+        if (line[2] != "off") value = ParseFloat(line[2], "the axis value");
+        return [axis = line[1], value](Impl& self) { self.engine.input().SetAxisOverride(axis, value); };
     }
 
-    void Tilt(const Line& line) {
+    static Action Tilt(const Line& line) {
         Arity(line, 3, 3, "tilt X Y Z");
-        engine.input().SetAcceleration(
-            {ParseFloat(line[1], "x"), ParseFloat(line[2], "y"), ParseFloat(line[3], "z")});
+        engine::Vector3 gravity = ReadVector(line, 1);
+        return [gravity](Impl& self) { self.engine.input().SetAcceleration(gravity); };
     }
 
     static int PointerId(const std::string& text) {
@@ -199,166 +240,217 @@ struct ScriptRunner::Impl {
         return id;
     }
 
-    void Pointer(const Line& line) {
+    static Action Pointer(const Line& line) {
         const char* usage = "pointer down|move X Y [ID] or pointer up [X Y] [ID]";
         Arity(line, 1, 4, usage);
         const std::string& action = line[1];
         std::size_t args = line.size() - 2;
-        engine::InputState& input = engine.input();
+        auto point = [&] { return engine::Vector2{ParseFloat(line[2], "x"), ParseFloat(line[3], "y")}; };
         if (action == "down" || action == "move") {
             if (args < 2) throw ScriptError(std::string("usage: ") + usage);
-            engine::Vector2 at{ParseFloat(line[2], "x"), ParseFloat(line[3], "y")};
+            engine::Vector2 at = point();
             int id = args == 3 ? PointerId(line[4]) : 0;
-            if (action == "down")
-                input.PointerDown(id, at);
-            else
-                input.PointerMove(id, at);
-        } else if (action == "up") {
-            int id = (args == 1 || args == 3) ? PointerId(line[line.size() - 1]) : 0;
-            if (args >= 2) input.PointerMove(id, {ParseFloat(line[2], "x"), ParseFloat(line[3], "y")});
-            input.PointerUp(id);
-        } else {
-            throw ScriptError(std::string("usage: ") + usage);
+            bool down = action == "down";
+            return [at, id, down](Impl& self) {
+                if (down)
+                    self.engine.input().PointerDown(id, at);
+                else
+                    self.engine.input().PointerMove(id, at);
+            };
         }
+        if (action == "up") {
+            int id = (args == 1 || args == 3) ? PointerId(line[line.size() - 1]) : 0;
+            std::optional<engine::Vector2> at;
+            if (args >= 2) at = point();
+            return [at, id](Impl& self) {
+                if (at) self.engine.input().PointerMove(id, *at);
+                self.engine.input().PointerUp(id);
+            };
+        }
+        throw ScriptError(std::string("usage: ") + usage);
     }
 
-    void Screen(const Line& line) {
+    static Action Screen(const Line& line) {
         Arity(line, 2, 2, "screen W H");
-        engine.input().SetScreen(ParseInteger(line[1], "the width", 1), ParseInteger(line[2], "the height", 1),
-                                 engine.input().dpi());
+        int width = ParseInteger(line[1], "the width", 1, script::MaxScreenSide);
+        int height = ParseInteger(line[2], "the height", 1, script::MaxScreenSide);
+        return [width, height](Impl& self) {
+            self.engine.input().SetScreen(width, height, self.engine.input().dpi());
+        };
     }
 
     // ---- UI ----
 
-    void Click(const Line& line) {
+    static Action Click(const Line& line) {
         Arity(line, 1, 2, "click TARGET [ARG]");
         std::optional<std::string> arg;
         if (line.size() == 3) arg = line[2];
-        ScriptUi::Click(engine, line[1], arg);
+        return [target = line[1], arg](Impl& self) { ScriptUi::Click(self.engine, target, arg); };
     }
-    void Hold(const Line& line) {
+    static Action Hold(const Line& line) {
         Arity(line, 1, 1, "hold TARGET");
-        ScriptUi::Hold(engine, line[1]);
+        return [target = line[1]](Impl& self) { ScriptUi::Hold(self.engine, target); };
     }
-    void Release(const Line& line) {
+    static Action Release(const Line& line) {
         Arity(line, 1, 1, "release TARGET");
-        ScriptUi::Release(engine, line[1]);
+        return [target = line[1]](Impl& self) { ScriptUi::Release(self.engine, target); };
     }
-    void Slide(const Line& line) {
+    static Action Slide(const Line& line) {
         Arity(line, 2, 2, "slide TARGET VALUE");
-        ScriptUi::Slide(engine, line[1], ParseFloat(line[2], "the slider value"));
+        float value = ParseFloat(line[2], "the slider value");
+        return [target = line[1], value](Impl& self) { ScriptUi::Slide(self.engine, target, value); };
     }
 
     // ---- game objects by class ----
 
-    void Call(const Line& line) {
-        const char* usage = "call CLASS.METHOD [ARG]";
-        Arity(line, 1, kMany, usage);
-        script::Member m = script::SplitMember(line[1], usage);
-        const engine::MethodInfo* method = m.info->FindMethod(m.name);
-        if (!method) throw ScriptError(m.info->name + " has no method '" + m.name + "'");
-        Value arg;
-        if (line.size() > 2) {
-            if (method->arg == engine::ArgKind::None)
-                throw ScriptError(m.info->name + "." + m.name + " takes no argument");
-            arg = RestValue(line, 2, usage);
-        }
-        engine::Component* self = method->isStatic ? nullptr : script::FirstLive(engine, *m.info);
-        std::string error;
-        if (!m.info->Call(self, m.name, arg, &error)) throw ScriptError(error);
+    // Runs a call or set on a class member, which must not turn a number in the component's fields NaN or
+    // infinite: what a script hands over is bounded, but what the game makes of it is checked here.
+    template <class Change>
+    static void ChangeFinitely(const engine::ClassInfo& info, engine::Component* self, const std::string& what,
+                               Change&& change) {
+        std::set<std::string> before = script::NonFiniteFields(info, self);
+        change();
+        for (const std::string& field : script::NonFiniteFields(info, self))
+            if (!before.count(field))
+                throw ScriptError(what + " made " + info.name + "." + field + " NaN or infinite");
     }
 
-    void Set(const Line& line) {
+    static Action Call(const Line& line) {
+        const char* usage = "call CLASS.METHOD [ARG]";
+        Arity(line, 1, kMany, usage);
+        script::MemberName name = script::SplitMember(line[1], usage);
+        std::optional<std::string> arg;
+        if (line.size() > 2) arg = RestValue(line, 2, usage);
+        return [name, arg](Impl& self) {
+            engine::ClassInfo& info = script::FindClass(name.className);
+            const engine::MethodInfo* method = info.FindMethod(name.member);
+            if (!method) throw ScriptError(info.name + " has no method '" + name.member + "'");
+            std::string qualified = info.name + "." + name.member;
+            Value value;
+            if (arg) {
+                if (method->arg == engine::ArgKind::None) throw ScriptError(qualified + " takes no argument");
+                value = script::ParseValue(*arg, ArgumentKind(method->arg), "the argument of " + qualified);
+            }
+            engine::Component* target = method->isStatic ? nullptr : script::FirstLive(self.engine, info);
+            ChangeFinitely(info, target, qualified, [&] {
+                std::string error;
+                if (!info.Call(target, name.member, value, &error)) throw ScriptError(error);
+            });
+        };
+    }
+
+    static Action Set(const Line& line) {
         const char* usage = "set CLASS.FIELD VALUE";
         Arity(line, 2, kMany, usage);
-        script::Member m = script::SplitMember(line[1], usage);
-        const engine::FieldInfo* field = m.info->FindField(m.name);
-        if (!field) throw ScriptError(m.info->name + " has no field '" + m.name + "'");
-        engine::Component* self = field->isStatic ? nullptr : script::FirstLive(engine, *m.info);
-        std::string error;
-        if (!m.info->Set(self, m.name, Value(RestValue(line, 2, usage)), &error)) throw ScriptError(error);
+        script::MemberName name = script::SplitMember(line[1], usage);
+        std::string text = RestValue(line, 2, usage);
+        return [name, text](Impl& self) {
+            engine::ClassInfo& info = script::FindClass(name.className);
+            const engine::FieldInfo* field = info.FindField(name.member);
+            if (!field) throw ScriptError(info.name + " has no field '" + name.member + "'");
+            std::string qualified = info.name + "." + name.member;
+            Value value = script::ParseValue(text, field->kind, qualified);
+            engine::Component* target = field->isStatic ? nullptr : script::FirstLive(self.engine, info);
+            ChangeFinitely(info, target, "setting " + qualified, [&] {
+                std::string error;
+                if (!info.Set(target, name.member, value, &error)) throw ScriptError(error);
+            });
+        };
     }
 
     // ---- the player's car ----
 
-    void Teleport(const Line& line) {
+    static Action Teleport(const Line& line) {
         Arity(line, 3, 4, "teleport X Y Z [YAW]");
-        engine::Vector3 to{ParseFloat(line[1], "x"), ParseFloat(line[2], "y"), ParseFloat(line[3], "z")};
+        engine::Vector3 to = ReadVector(line, 1);
         std::optional<float> yaw;
         if (line.size() == 5) yaw = ParseFloat(line[4], "the yaw");
-        script::Player();
-        const auto& teleport = RunnerHooks::Current().teleport;
-        if (!teleport) throw ScriptError("no player car");
-        teleport(to, yaw);
+        return [to, yaw](Impl&) {
+            script::Player();
+            const auto& teleport = RunnerHooks::Current().teleport;
+            if (!teleport) throw ScriptError("no player car");
+            teleport(to, yaw);
+        };
     }
 
     // Switches a scene object on or off by name or path, inactive ones included (what a controller the scene
     // lacks would do: a red light's fine zone, a window).
-    void Activate(const Line& line) {
+    static Action Activate(const Line& line) {
         Arity(line, 2, 2, "activate PATH true|false");
-        engine::GameObject* object = expressions.FindObject(line[1]);
-        if (!object) throw ScriptError("no object '" + line[1] + "'");
         if (line[2] != "true" && line[2] != "false") throw ScriptError("activate takes true or false");
-        object->SetActive(line[2] == "true");
+        return [path = line[1], on = line[2] == "true"](Impl& self) {
+            engine::GameObject* object = self.expressions.FindObject(path);
+            if (!object) throw ScriptError("no object '" + path + "'");
+            object->SetActive(on);
+        };
     }
 
     // ---- stores ----
 
-    void Pref(const Line& line) {
+    // `pref set` and `secure set`: the kind, the key and the value, read by the same rules for both stores.
+    struct StoreValue {
+        std::string key;
+        std::variant<int, float, std::string> value;
+    };
+
+    static StoreValue ReadStoreValue(const Line& line, const char* usage) {
+        const std::string& kind = line[2];
+        std::string value = RestValue(line, 4, usage);
+        StoreValue out{line[3], value};
+        if (kind == "int")
+            out.value = ParseInteger(value, "the value", std::numeric_limits<int>::min());
+        else if (kind == "float")
+            out.value = ParseFloat(value, "the value");
+        else if (kind != "string")
+            throw ScriptError(std::string("usage: ") + usage);
+        return out;
+    }
+
+    static Action Pref(const Line& line) {
         const char* usage = "pref set int|float|string KEY VALUE, pref del KEY or pref clear";
         Arity(line, 1, kMany, usage);
         const std::string& action = line[1];
         if (action == "clear") {
             Arity(line, 1, 1, usage);
-            engine::PlayerPrefs::DeleteAll();
-        } else if (action == "del") {
-            Arity(line, 2, 2, usage);
-            engine::PlayerPrefs::DeleteKey(line[2]);
-        } else if (action == "set") {
-            Arity(line, 4, kMany, usage);
-            const std::string& kind = line[2];
-            const std::string& key = line[3];
-            std::string value = RestValue(line, 4, usage);
-            if (kind == "int")
-                engine::PlayerPrefs::SetInt(key, ParseInteger(value, "the value", std::numeric_limits<int>::min()));
-            else if (kind == "float")
-                engine::PlayerPrefs::SetFloat(key, ParseFloat(value, "the value"));
-            else if (kind == "string")
-                engine::PlayerPrefs::SetString(key, value);
-            else
-                throw ScriptError(std::string("usage: ") + usage);
-        } else {
-            throw ScriptError(std::string("usage: ") + usage);
+            return [](Impl&) { engine::PlayerPrefs::DeleteAll(); };
         }
+        if (action == "del") {
+            Arity(line, 2, 2, usage);
+            return [key = line[2]](Impl&) { engine::PlayerPrefs::DeleteKey(key); };
+        }
+        if (action == "set") {
+            Arity(line, 4, kMany, usage);
+            return [pref = ReadStoreValue(line, usage)](Impl&) {
+                std::visit(Overloaded{[&](int v) { engine::PlayerPrefs::SetInt(pref.key, v); },
+                                      [&](float v) { engine::PlayerPrefs::SetFloat(pref.key, v); },
+                                      [&](const std::string& v) { engine::PlayerPrefs::SetString(pref.key, v); }},
+                           pref.value);
+            };
+        }
+        throw ScriptError(std::string("usage: ") + usage);
     }
 
-    void Secure(const Line& line) {
+    static Action Secure(const Line& line) {
         const char* usage = "secure set int|float|string KEY VALUE";
         Arity(line, 4, kMany, usage);
         if (line[1] != "set") throw ScriptError(std::string("usage: ") + usage);
-        const RunnerHooks& hooks = script::SecureStore();
-        const std::string& kind = line[2];
-        const std::string& key = line[3];
-        std::string value = RestValue(line, 4, usage);
-        if (kind == "int")
-            hooks.secureSetInt(key, ParseInteger(value, "the value", std::numeric_limits<int>::min()));
-        else if (kind == "float")
-            hooks.secureSetFloat(key, ParseFloat(value, "the value"));
-        else if (kind == "string")
-            hooks.secureSetString(key, value);
-        else
-            throw ScriptError(std::string("usage: ") + usage);
+        return [entry = ReadStoreValue(line, usage)](Impl&) {
+            const RunnerHooks& hooks = script::SecureStore();
+            std::visit(Overloaded{[&](int v) { hooks.secureSetInt(entry.key, v); },
+                                  [&](float v) { hooks.secureSetFloat(entry.key, v); },
+                                  [&](const std::string& v) { hooks.secureSetString(entry.key, v); }},
+                       entry.value);
+        };
     }
 
     // ---- services ----
 
-    void AdsOutcome(const Line& line) {
+    static Action AdsOutcome(const Line& line) {
         const char* usage = "ads rewarded finished|failed|skipped|unavailable or ads interstitial shown|unavailable";
         Arity(line, 2, 2, usage);
-        auto networks = script::SimulatedNetworks();
-        if (networks.empty()) throw ScriptError("the installed ad networks are not simulated");
         const std::string& unit = line[1];
         const std::string& outcome = line[2];
+        std::function<void(engine::SimulatedAdNetwork&)> apply;
         if (unit == "rewarded") {
             static const std::map<std::string, engine::RewardedOutcome, std::less<>> outcomes = {
                 {"finished", engine::RewardedOutcome::Finished},
@@ -367,51 +459,60 @@ struct ScriptRunner::Impl {
                 {"unavailable", engine::RewardedOutcome::Unavailable}};
             auto it = outcomes.find(outcome);
             if (it == outcomes.end()) throw ScriptError(std::string("usage: ") + usage);
-            for (auto* n : networks) n->SetNextRewarded(it->second);
+            apply = [value = it->second](engine::SimulatedAdNetwork& n) { n.SetNextRewarded(value); };
         } else if (unit == "interstitial") {
             if (outcome != "shown" && outcome != "unavailable") throw ScriptError(std::string("usage: ") + usage);
             auto value = outcome == "shown" ? engine::InterstitialOutcome::Shown
                                             : engine::InterstitialOutcome::Unavailable;
-            for (auto* n : networks) n->SetNextInterstitial(value);
+            apply = [value](engine::SimulatedAdNetwork& n) { n.SetNextInterstitial(value); };
         } else {
             throw ScriptError(std::string("usage: ") + usage);
         }
+        return [apply](Impl&) {
+            auto networks = script::SimulatedNetworks();
+            if (networks.empty()) throw ScriptError("the installed ad networks are not simulated");
+            for (auto* n : networks) apply(*n);
+        };
     }
 
     // ---- reports ----
 
-    void Print(const Line& line) {
+    static Action Print(const Line& line) {
         Arity(line, 1, 1, "print EXPR");
-        Value value = expressions.Evaluate(line.tokens[1].raw);
-        Json j;
-        j["line"] = line.number;
-        j["expr"] = line.tokens[1].raw;
-        j["value"] = ToJson(value);
-        Emit(j);
+        return [number = line.number, expression = line.tokens[1].raw](Impl& self) {
+            Value value = self.expressions.Evaluate(expression);
+            Json j;
+            j["line"] = number;
+            j["expr"] = expression;
+            j["value"] = ToJson(value);
+            self.Emit(j);
+        };
     }
 
-    void Expect(const Line& line) {
+    static Action Expect(const Line& line) {
         const char* usage = "expect EXPR == != < <= > >= contains VALUE";
         Arity(line, 3, kMany, usage);
         auto op = ParseCompareOp(line[2]);
         if (!op || line.tokens[2].quoted) throw ScriptError("unknown comparison '" + line.tokens[2].raw + "'");
         std::string expected = RestValue(line, 3, usage);
-        Value value = expressions.Evaluate(line.tokens[1].raw);
-        bool ok = Compare(value, *op, expected);
         std::size_t begin = line.tokens[1].begin, end = line.tokens.back().end;
         std::string text(line.text.substr(begin, end - begin));
-        Json j;
-        j["line"] = line.number;
-        j["expect"] = text;
-        j["ok"] = ok;
-        j["value"] = ToJson(value);
-        Emit(j);
-        if (!ok) {
-            err << "script:" << line.number << ": expect failed: " << text << " (the value is "
-                << engine::ToText(value) << ")\n";
-            err.flush();
-            if (status == ExitOk) status = ExitExpectFailed;
-        }
+        return [number = line.number, expression = line.tokens[1].raw, op = *op, expected, text](Impl& self) {
+            Value value = self.expressions.Evaluate(expression);
+            bool ok = Compare(value, op, expected);
+            Json j;
+            j["line"] = number;
+            j["expect"] = text;
+            j["ok"] = ok;
+            j["value"] = ToJson(value);
+            self.Emit(j);
+            if (!ok) {
+                self.err << "script:" << number << ": expect failed: " << text << " (the value is "
+                         << engine::ToText(value) << ")\n";
+                self.err.flush();
+                if (self.status == ExitOk) self.status = ExitExpectFailed;
+            }
+        };
     }
 };
 
@@ -421,21 +522,47 @@ ScriptRunner::ScriptRunner(engine::Engine& engine, std::ostream& out, std::ostre
 
 ScriptRunner::~ScriptRunner() = default;
 
-int ScriptRunner::Run(std::string_view script) {
+namespace {
+
+// Calls `line(text, number)` for each line of the script, numbered from 1, until it returns false.
+template <class LineFn>
+void ForEachLine(std::string_view script, LineFn&& line) {
     int number = 0;
     std::size_t start = 0;
     while (start <= script.size()) {
         std::size_t end = script.find('\n', start);
         if (end == std::string_view::npos) end = script.size();
-        ++number;
-        if (!impl->RunLine(script.substr(start, end - start), number)) break;
-        if (engine::Application::quitRequested()) {
-            impl->err << "script:" << number << ": the game asked to quit; the rest of the script is skipped\n";
-            break;
-        }
+        if (!line(script.substr(start, end - start), ++number)) return;
         start = end + 1;
     }
+}
+
+}  // namespace
+
+int ScriptRunner::Run(std::string_view script) {
+    ForEachLine(script, [&](std::string_view line, int number) {
+        if (!impl->RunLine(line, number)) return false;
+        if (engine::Application::quitRequested()) {
+            impl->err << "script:" << number << ": the game asked to quit; the rest of the script is skipped\n";
+            return false;
+        }
+        return true;
+    });
     return impl->status;
+}
+
+std::optional<ScriptRunner::Problem> ScriptRunner::Check(std::string_view script) {
+    std::optional<Problem> problem;
+    ForEachLine(script, [&](std::string_view line, int number) {
+        try {
+            Impl::Read(line, number);
+            return true;
+        } catch (const ScriptError& e) {
+            problem = Problem{number, e.what()};
+            return false;
+        }
+    });
+    return problem;
 }
 
 bool ScriptRunner::RunLine(std::string_view line, int lineNumber) { return impl->RunLine(line, lineNumber); }

@@ -3,6 +3,7 @@
 // every `print` and `expect` as one JSON line. docs/scripting.md describes the language.
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,16 @@ public:
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // A line that is not a well-formed command: its number (from 1) and what is wrong with it.
+    struct Problem {
+        int line = 0;
+        std::string message;
+    };
+    // Reads every line of `script` as Run does, running none of them and needing no engine: the first line that
+    // is not a command with well-formed arguments (numbers within the bounds in docs/scripting.md), or nullopt.
+    // What only the running game can answer (classes, objects, scenes, expressions) is left to Run.
+    static std::optional<Problem> Check(std::string_view script);
 
     // Runs the script to its end, or to the first script error, or until the game asks to quit. Returns
     // ExitOk, ExitExpectFailed (some expect did not hold) or ExitScriptError.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/text/Format.h"
 
@@ -120,11 +119,15 @@ bool Compare(const Value& actual, CompareOp op, std::string_view expected) {
     }
     if (auto* text = std::get_if<std::string>(&actual)) return Equality(op, *text == expected, "text");
 
-    std::vector<double> components;
-    if (auto* v = std::get_if<engine::Vector3>(&actual)) components = {v->x, v->y, v->z};
-    if (auto* c = std::get_if<engine::Color>(&actual)) components = {c->r, c->g, c->b, c->a};
-    if (auto list = ParseList(expected)) return Equality(op, ListEqual(components, *list), "a vector");
+    if (auto list = ParseList(expected)) return Equality(op, ListEqual(NumbersOf(actual), *list), "a vector");
     return Equality(op, engine::ToText(actual) == expected, "a vector");
+}
+
+std::vector<double> NumbersOf(const Value& value) {
+    if (auto number = NumberOf(value)) return {*number};
+    if (auto* v = std::get_if<engine::Vector3>(&value)) return {v->x, v->y, v->z};
+    if (auto* c = std::get_if<engine::Color>(&value)) return {c->r, c->g, c->b, c->a};
+    return {};
 }
 
 nlohmann::ordered_json ToJson(const Value& value) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Value.h"
 
@@ -30,6 +31,9 @@ bool NearlyEqual(double a, double b);
 // otherwise, text compares exactly, null equals only "null"; `contains` is a substring test on the text form.
 // Throws ScriptError when the text does not fit the value or the operator does not apply.
 bool Compare(const engine::Value& actual, CompareOp op, std::string_view expected);
+
+// The numbers a value holds: one for a number, the components of a vector or colour, none for anything else.
+std::vector<double> NumbersOf(const engine::Value& value);
 
 // Numbers as JSON numbers (a float keeps its shortest digits: 0.1f is 0.1), bools, text, vectors and colours as
 // arrays, nothing as null.

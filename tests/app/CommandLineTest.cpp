@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +80,59 @@ TEST(CommandLine, BadFlagsExitWithTwoAndAMessage) {
     }
 }
 
+// A folder holding what the path flags may be handed: a script, a folder, a named pipe.
+class CommandLinePaths : public ::testing::Test {
+protected:
+    CommandLinePaths() {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "folder");
+        std::ofstream(root / "script.txt") << "print frame\n";
+        EXPECT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
+    }
+    ~CommandLinePaths() override { std::filesystem::remove_all(root); }
+
+    std::string At(const char* name) const { return (root / name).string(); }
+
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / ("citydrive-command-line-" + std::to_string(getpid()));
+};
+
+// Values that name nothing the flag can use, or nothing at all, are errors before anything runs: a script that is
+// a folder would otherwise run nothing and exit 0, and a preference "file" that is a folder would be moved aside
+// as damaged.
+TEST_F(CommandLinePaths, ValuesThatCannotServeTheirFlagExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--script", At("folder")},
+        {"--script", ""},
+        {"--script", At("missing.txt")},
+        {"--prefs", ""},
+        {"--prefs", At("folder")},
+        {"--data", ""},
+        {"--data", At("script.txt")},
+        {"--seed", ""},
+        {"--seed", "0x10"},
+        {"--seed", "+5"},
+        {"--frames", ""},
+        {"--scene", " 3"},
+        {"--lang", ""},
+        {"--size", "16385x720"},
+        {"--size", "100000x100000"},
+        {"--screenshot", ""},
+        {"--screenshot", At("folder")},
+    };
+    for (const auto& args : cases) {
+        Parsed p = Parse(args);
+        EXPECT_EQ(p.exit, 2) << args[0] << " '" << args[1] << "'";
+        EXPECT_NE(p.err.find(args[0]), std::string::npos) << args[0] << " '" << args[1] << "': " << p.err;
+    }
+
+    for (const std::string& script : {At("script.txt"), At("pipe"), std::string("-")}) {
+        Parsed p = Parse({"--script", script, "--prefs", At("fresh.json"), "--size", "16384x16384"});
+        EXPECT_EQ(p.exit, std::nullopt) << script << ": " << p.err;
+        EXPECT_EQ(p.options.script, script);
+    }
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndExitsWithZero) {
     Parsed p = Parse({"--help"});
     EXPECT_EQ(p.exit, 0);
@@ -87,7 +144,9 @@ TEST(CommandLine, HelpListsEveryOptionAndExitsWithZero) {
 TEST(CommandLine, WindowSizesAreWidthByHeightInWholePixels) {
     EXPECT_EQ(ParseWindowSize("1280x720"), std::pair(1280, 720));
     EXPECT_EQ(ParseWindowSize("800X600"), std::pair(800, 600));
-    for (const char* bad : {"1280", "x720", "1280x", "-5x5", " 5x5", "5x5x5", "0x1", "1.5x2", "99999999999x1"})
+    EXPECT_EQ(ParseWindowSize("16384x16384"), std::pair(16384, 16384));
+    for (const char* bad :
+         {"1280", "x720", "1280x", "-5x5", " 5x5", "5x5x5", "0x1", "1.5x2", "99999999999x1", "16385x1", "1x16385"})
         EXPECT_EQ(ParseWindowSize(bad), std::nullopt) << bad;
 }
 

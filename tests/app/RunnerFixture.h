@@ -66,12 +66,14 @@ struct Probe : Component {
 
     void Bump() { ++count; }
     void Add(int n) { count += n; }
+    void Divide(float by) { speed /= by; }
     void FixedUpdate() override { ++fixedSteps; }
     static void SetShared(int v) { shared = v; }
 
     static void Reflect(ClassBuilder<Probe>& c) {
         c.Method("Bump", &Probe::Bump)
             .Method("Add", &Probe::Add)
+            .Method("Divide", &Probe::Divide)
             .StaticMethod("SetShared", &Probe::SetShared)
             .Field("count", &Probe::count)
             .Field("speed", &Probe::speed)

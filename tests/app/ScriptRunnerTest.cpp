@@ -15,6 +15,21 @@ using ScriptParsing = RunnerTest;
 using ScriptCommands = RunnerTest;
 using ScriptExpressions = RunnerTest;
 
+// A script that must fail with exit status 2 and a message naming the problem.
+struct ErrorCase {
+    const char* script;
+    const char* message;
+};
+
+// Runs the script, and a `print frame` after it, on a fresh runner: it must stop at its error with status 2.
+void ExpectStopsWithError(Engine& engine, const ErrorCase& c) {
+    std::ostringstream out, err;
+    ScriptRunner fresh(engine, out, err);
+    EXPECT_EQ(fresh.Run(std::string(c.script) + "\nprint frame"), ScriptRunner::ExitScriptError) << c.script;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << " -> " << err.str();
+    EXPECT_EQ(out.str().find("\"expr\":\"frame\""), std::string::npos) << c.script << " did not stop";
+}
+
 TEST_F(ScriptParsing, CommentsAndBlankLinesAreSkippedAndLinesKeepTheirNumbers) {
     EXPECT_EQ(Run("# a whole-line comment\n"
                   "\n"
@@ -71,11 +86,7 @@ TEST_F(ScriptParsing, QuotesHoldSpacesAndDotsAndEscapes) {
 
 // Each script fails with exit status 2 and a message naming the problem.
 TEST_F(ScriptParsing, ScriptErrorsStopWithTwoAndSayWhy) {
-    struct Case {
-        const char* script;
-        const char* message;
-    };
-    const Case cases[] = {
+    const ErrorCase cases[] = {
         {"wait soon", "the wait must be a number, not 'soon'"},
         {"wait -1", "must not be negative"},
         {"frames 1.5", "must be a whole number"},
@@ -112,13 +123,104 @@ TEST_F(ScriptParsing, ScriptErrorsStopWithTwoAndSayWhy) {
         {"timescale 0\nsteps 1", "no physics step can run"},  // last: the time scale stays 0
     };
     GameObject::Create("Probes")->AddComponent<Probe>()->SetEnabled(false);  // known class, no live instance
-    for (const Case& c : cases) {
-        std::ostringstream caseOut, caseErr;
-        ScriptRunner fresh(engine, caseOut, caseErr);
-        EXPECT_EQ(fresh.Run(std::string(c.script) + "\nprint frame"), ScriptRunner::ExitScriptError) << c.script;
-        EXPECT_NE(caseErr.str().find(c.message), std::string::npos) << c.script << " -> " << caseErr.str();
-        EXPECT_EQ(caseOut.str().find("\"expr\":\"frame\""), std::string::npos) << c.script << " did not stop";
+    for (const ErrorCase& c : cases) ExpectStopsWithError(engine, c);
+}
+
+// A number a script hands the game is finite and within what it drives; anything else stops the script with
+// status 2 before the game changes, so no clock jumps and no field or input turns NaN.
+TEST_F(ScriptParsing, HostileNumbersStopTheScriptAndLeaveTheGameAsItWas) {
+    const ErrorCase cases[] = {
+        {"wait 1e9", "the wait must be at most 86400, not 1e9"},
+        {"wait Infinity", "the wait must be a number, not 'Infinity'"},
+        {"frames 5184001", "the frame count must be at most 5184000"},
+        {"steps 2147483647", "the step count must be at most 5184000"},
+        {"timescale 0.000001\nsteps 100000", "100000 steps at time scale 1E-06 take more than 86400 s"},
+        {"timescale 101", "the time scale must be at most 100"},
+        {"timescale NaN", "the time scale must be a number"},
+        {"screen 16385 720", "the width must be at most 16384"},
+        {"screen 1280 0", "the height must be at least 1"},
+        {"axis Horizontal Infinity", "the axis value must be a number"},
+        {"tilt 0 NaN -1", "y must be a number"},
+        {"pointer down 1e10 0", "x must be at most 1000000000"},
+        {"pointer up -1e10 0 3", "x must be at least -1000000000"},
+        {"slide Volume 1e30", "the slider value must be at most 1000000000"},
+        {"teleport 0 0 0 Infinity", "the yaw must be a number"},
+        {"pref set float Volume NaN", "the value must be a number, not 'NaN'"},
+        {"pref set float Volume 3e38", "the value must be at most 1000000000"},
+        {"secure set float Fuel -Infinity", "the value must be a number"},
+        {"set Probe.speed NaN", "Probe.speed must be a number, not 'NaN'"},
+        {"set Probe.speed 1e300", "Probe.speed must be at most 1000000000"},  // a float would hold infinity
+        {"set Probe.count 1e300", "Probe.count must be a whole number"},
+        {"set Probe.target [0, NaN, 0]", "Probe.target must be made of numbers from -1000000000 to 1000000000"},
+        {"set Probe.target [1e30, 0, 0]", "Probe.target must be made of numbers"},
+        {"call Probe.Add 1e300", "the argument of Probe.Add must be a whole number"},
+        {"call Probe.Divide 3e38", "the argument of Probe.Divide must be at most 1000000000"},
+    };
+    auto* probe = GameObject::Create("P")->AddComponent<Probe>();
+    for (const ErrorCase& c : cases) {
+        ExpectStopsWithError(engine, c);
+        const TimeState& clock = engine.time();
+        EXPECT_EQ(clock.frameCount, 0u) << c.script;
+        EXPECT_EQ(clock.unscaledTime, 0.0) << c.script;
+        EXPECT_EQ(Screen::width(), 1280) << c.script;
+        EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -1)) << c.script;
+        EXPECT_TRUE(engine.prefs().Entries().empty()) << c.script;
+        EXPECT_EQ(probe->speed, 0.0f) << c.script;
+        EXPECT_EQ(probe->count, 0) << c.script;
+        EXPECT_EQ(probe->target, Vector3()) << c.script;
+        engine.time().timeScale = 1;
     }
+}
+
+// What the game makes of a bounded number is checked too: a call or set that turns a field of the component NaN
+// or infinite is a script error; a field that was infinite before (a joint that never breaks) is no fault of it.
+TEST_F(ScriptCommands, ACallOrSetThatTurnsAFieldNonFiniteIsAScriptError) {
+    auto* probe = GameObject::Create("P")->AddComponent<Probe>();
+    EXPECT_EQ(Run("call Probe.Divide 0\nprint frame"), ScriptRunner::ExitScriptError);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines().back()["error"], "Probe.Divide made Probe.speed NaN or infinite");
+    EXPECT_EQ(err.str(), "script:1: Probe.Divide made Probe.speed NaN or infinite\n");
+
+    probe->speed = std::numeric_limits<float>::infinity();
+    std::ostringstream o, e;
+    EXPECT_EQ(ScriptRunner(engine, o, e).Run("call Probe.Bump\ncall Probe.Divide 2\nset Probe.count 3\n"),
+              ScriptRunner::ExitOk)
+        << e.str();
+    EXPECT_EQ(probe->count, 3);
+}
+
+// Check reads a script as Run would and runs none of it: the first ill-formed line, or nothing to complain of.
+TEST_F(ScriptParsing, CheckReadsEveryLineWithoutRunningAny) {
+    EXPECT_EQ(ScriptRunner::Check("# a comment\n\nscene 3\nwait 86400\nkey Space tap\npointer up 5 5 2\n"
+                                  "click Buy 3\nset Wallet.money 50\nexpect field.Probe.note == \"a b\"\n"
+                                  "pref set string Name Road Runner\nads rewarded skipped\nprint frame"),
+              std::nullopt);
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"print frame\nfly away", 2, "unknown command 'fly'"},
+        {"wait 1\n\nwait 1e9", 3, "the wait must be at most 86400, not 1e9"},
+        {"print \"frame", 1, "a quote is not closed"},
+        {"key Hyper tap", 1, "unknown key 'Hyper'"},
+        {"pointer down 1", 1, "usage: pointer"},
+        {"call Probe", 1, "usage: call CLASS.METHOD [ARG]"},
+        {"set .speed 1", 1, "usage: set CLASS.FIELD VALUE"},
+        {"expect frame ~ 1", 1, "unknown comparison '~'"},
+        {"pref set float Volume NaN", 1, "the value must be a number"},
+        {"activate Door open", 1, "activate takes true or false"},
+        {"ads interstitial maybe", 1, "usage: ads"},
+    };
+    for (const Case& c : cases) {
+        std::optional<ScriptRunner::Problem> problem = ScriptRunner::Check(c.script);
+        ASSERT_TRUE(problem) << c.script;
+        EXPECT_EQ(problem->line, c.line) << c.script;
+        EXPECT_NE(problem->message.find(c.message), std::string::npos) << c.script << " -> " << problem->message;
+    }
+    EXPECT_EQ(engine.time().frameCount, 0u);
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST(ScriptCompare, NumbersUseARelativeToleranceAndOtherKindsTheirOwnRules) {
