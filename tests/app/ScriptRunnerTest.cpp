@@ -151,7 +151,7 @@ TEST_F(ScriptParsing, HostileNumbersStopTheScriptAndLeaveTheGameAsItWas) {
         {"set Probe.speed NaN", "Probe.speed must be a number, not 'NaN'"},
         {"set Probe.speed 1e300", "Probe.speed must be at most 1000000000"},  // a float would hold infinity
         {"set Probe.count 1e300", "Probe.count must be a whole number"},
-        {"set Probe.target [0, NaN, 0]", "Probe.target must be made of numbers from -1000000000 to 1000000000"},
+        {"set Probe.target [0, NaN, 0]", "Probe.target is a vector and can't take '[0, NaN, 0]'"},
         {"set Probe.target [1e30, 0, 0]", "Probe.target must be made of numbers"},
         {"call Probe.Add 1e300", "the argument of Probe.Add must be a whole number"},
         {"call Probe.Divide 3e38", "the argument of Probe.Divide must be at most 1000000000"},

@@ -1,5 +1,8 @@
 #include "platform/core/Value.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/text/Format.h"
 
 namespace engine {
@@ -44,13 +47,20 @@ std::string ToText(const Value& v) {
 }
 
 namespace {
-std::optional<double> AsNumber(const Value& v) {
+std::optional<double> AnyNumber(const Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b ? 1.0 : 0.0;
     if (auto* i = std::get_if<int>(&v)) return double(*i);
     if (auto* f = std::get_if<float>(&v)) return double(*f);
     if (auto* d = std::get_if<double>(&v)) return *d;
     if (auto* s = std::get_if<std::string>(&v)) return ParseDoubleInvariant(*s);
     return std::nullopt;
+}
+
+// A conversion never makes a non-number (NaN, infinity) out of a value of another kind.
+std::optional<double> AsNumber(const Value& v) {
+    std::optional<double> n = AnyNumber(v);
+    if (n && !std::isfinite(*n)) return std::nullopt;
+    return n;
 }
 
 // "[1, 2, 3]", "1 2 3" or "1,2,3".
@@ -61,7 +71,7 @@ std::optional<std::vector<float>> ParseList(std::string_view text) {
     for (const std::string& part : Split(cleaned, ' ')) {
         if (part.empty()) continue;
         auto f = ParseFloatInvariant(part);
-        if (!f) return std::nullopt;
+        if (!f || !std::isfinite(*f)) return std::nullopt;
         out.push_back(*f);
     }
     return out;
@@ -86,12 +96,16 @@ std::optional<Value> ConvertTo(const Value& v, ValueKind kind) {
                 if (auto i = ParseInt(*s)) return Value(*i);
             }
             auto n = AsNumber(v);
-            if (!n || *n != double(int(*n))) return std::nullopt;  // no silent truncation
+            // No silent truncation, and nothing outside what an int holds (converting that is undefined).
+            if (!n || *n < double(std::numeric_limits<int>::min()) || *n > double(std::numeric_limits<int>::max()) ||
+                *n != std::trunc(*n))
+                return std::nullopt;
             return Value(int(*n));
         }
         case ValueKind::Float: {
             auto n = AsNumber(v);
-            return n ? std::optional<Value>(Value(float(*n))) : std::nullopt;
+            if (!n || std::fabs(*n) > double(std::numeric_limits<float>::max())) return std::nullopt;
+            return Value(float(*n));
         }
         case ValueKind::Double: {
             auto n = AsNumber(v);

@@ -69,7 +69,12 @@ TEST_F(Registry, ArgumentsAreConvertedToWhatTheMethodTakes) {
     for (const Case& c : {Case{"SetGear", Value(std::string("3")), true}, Case{"SetGear", Value(2.0f), true},
                           Case{"SetGear", Value(2.5f), false}, Case{"SetGear", Value(std::string("x")), false},
                           Case{"Throttle", Value(std::string("0.75")), true}, Case{"Say", Value(12), true},
-                          Case{"Missing", Value(), false}}) {
+                          Case{"Missing", Value(), false},
+                          // Numbers the parameter cannot hold are refused, never converted (that is undefined).
+                          Case{"SetGear", Value(3e9), false}, Case{"SetGear", Value(std::string("-1e300")), false},
+                          Case{"SetGear", Value(std::string("nan")), false}, Case{"Throttle", Value(1e300), false},
+                          Case{"Throttle", Value(std::string("inf")), false},
+                          Case{"Throttle", Value(std::string("nan")), false}}) {
         std::string error;
         EXPECT_EQ(info.Call(d, c.method, c.arg, &error), c.ok) << c.method << " " << ToText(c.arg);
         EXPECT_EQ(error.empty(), c.ok);
@@ -107,6 +112,10 @@ TEST_F(Registry, FieldsOfEveryKindReadAndWriteByName) {
     EXPECT_FALSE(info.Set(d, "doubleGear", Value(1), &error));
     EXPECT_FALSE(info.Set(d, "gear", Value(std::string("fast")), &error));
     EXPECT_FALSE(info.Set(d, "nothing", Value(1), &error));
+    EXPECT_FALSE(info.Set(d, "offset", Value(std::string("[1, nan, 0]")), &error));
+    EXPECT_FALSE(info.Set(d, "speed", Value(std::string("1e39")), &error));
+    EXPECT_FALSE(info.Set(d, "odometer", Value(std::string("inf")), &error));
+    EXPECT_TRUE(std::isfinite(d->speed) && std::isfinite(d->odometer) && std::isfinite(d->offset.y));
 }
 
 }  // namespace
