@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/EngineImpl.h"
 #include "platform/core/Log.h"
@@ -125,11 +126,13 @@ void Engine::RunFrames(int count, double realSeconds) {
 }
 
 void Engine::RunFor(double seconds, double frameSeconds) {
+    // A time or frame length that is not a positive number runs nothing (as an int, it would be undefined).
+    if (!(seconds > 0.0 && seconds <= MaxRunSeconds && frameSeconds > 0.0 && frameSeconds <= MaxRunSeconds)) return;
     // Whole frames, plus a last short one so the clocks land exactly.
-    int whole = int(seconds / frameSeconds + 1e-9);
-    RunFrames(whole, frameSeconds);
+    const double whole = std::floor(seconds / frameSeconds + 1e-9);
+    for (double i = 0; i < whole && !shutDown; ++i) Frame(frameSeconds);
     double rest = seconds - whole * frameSeconds;
-    if (rest > 1e-9) Frame(rest);
+    if (rest > 1e-9 && !shutDown) Frame(rest);
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -62,7 +62,9 @@ public:
     // Runs one frame that took `realSeconds` of real time.
     void Frame(double realSeconds);
     void RunFrames(int count, double realSeconds = 1.0 / 60.0);
-    // Runs frames of 1/60 s until `seconds` of real time have passed.
+    // Runs frames of 1/60 s until `seconds` of real time have passed; nothing for a time that is not a number from
+    // 0 to MaxRunSeconds.
+    static constexpr double MaxRunSeconds = 366.0 * 24 * 3600;
     void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
     // The app lost or regained focus: components hear OnApplicationPause and preferences are saved.
     void SetApplicationPaused(bool paused);

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include <limits>
+
 namespace enginetest {
 namespace {
 
@@ -54,6 +56,22 @@ TEST_F(TimeClock, CatchUpIsCappedAfterALongFrame) {
     EXPECT_EQ(counter->steps, int(Time::maximumDeltaTime() / Time::fixedDeltaTime() + 1e-4));
     EXPECT_FLOAT_EQ(Time::deltaTime(), Time::maximumDeltaTime());
     EXPECT_NEAR(Time::unscaledTime(), 5.0, 1e-6);
+}
+
+TEST_F(TimeClock, RunForRunsNothingForATimeThatIsNoNumberInRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (double seconds : {nan, inf, -1.0, 0.0, 1e30}) {
+        const double before = Time::State().unscaledTime;
+        const auto frames = Time::frameCount();
+        engine.RunFor(seconds);
+        EXPECT_EQ(Time::frameCount(), frames) << seconds;
+        EXPECT_EQ(Time::State().unscaledTime, before) << seconds;
+    }
+    engine.RunFor(0.5, nan);
+    engine.RunFor(0.5, 0.0);
+    EXPECT_NEAR(Time::State().unscaledTime, 0.0, 1e-9);
+    engine.RunFor(0.01, 1.0);  // a frame longer than the time asked for: one frame of that time
+    EXPECT_NEAR(Time::State().unscaledTime, 0.01, 1e-9);
 }
 
 TEST_F(TimeClock, FrameCountAndLevelTime) {
