@@ -12,6 +12,7 @@
 #include "core/Catalogs.h"
 #include "core/Events.h"
 #include "core/Languages.h"
+#include "core/LocalizationVariant.h"
 #include "jobs/CargoStation.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -30,12 +31,6 @@ namespace citydrive {
 class BusAI;
 class BusController;
 class Cargo;
-
-// A fixed window label and the localisation key it shows.
-struct LocalizationVariant {
-    engine::Ref<engine::Label> LocalizationTextGO;
-    std::string LocKey;
-};
 
 // The contract arithmetic, apart from the scene.
 namespace CargoRules {

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "city/StartGenerate.h"
+#include "driver/NeedsRig.h"
+#include "driver/Rider_Parameters.h"
+#include "driver/Rider_Parameters_Events.h"
 #include "jobs/BusController.h"
 #include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
@@ -103,6 +106,36 @@ void BuildTopBar(GameObject* canvas, CityHud& hud) {
     hud.karma = karma;
 }
 
+// The driver's meters, top left under the route captions: a caption and a bar each.
+void BuildNeedsBars(GameObject* canvas, CityHud& hud) {
+    GameObject* panel =
+        &Panel("NeedsPanel", canvas, {{0.0f, 1.0f}, {0.0f, 1.0f}, {16.0f, -140.0f}, {300.0f, 74.0f}})->gameObject();
+    struct Row {
+        const char* name;
+        const char* key;
+        Color colour;
+        Ref<ProgressBar>& bar;
+    };
+    const Row rows[] = {{"Food", "Meter_Food", {0.95f, 0.62f, 0.18f, 1.0f}, hud.hunger},
+                        {"Sleep", "Meter_Sleep", {0.62f, 0.48f, 0.95f, 1.0f}, hud.sleep}};
+    float y = -8.0f;
+    for (const Row& row : rows) {
+        GameObject* line = &Panel(std::string(row.name) + "Row", panel,
+                                  {{0.0f, 1.0f}, {0.0f, 1.0f}, {10.0f, y}, {280.0f, 26.0f}}, Color::clear())
+                                ->gameObject();
+        GameObject* captionBox = &Panel("CaptionBox", line, {{0.0f, 0.5f}, {0.0f, 0.5f}, {}, {86.0f, 26.0f}},
+                                        Color::clear())
+                                      ->gameObject();
+        Localize(*Text("Caption", captionBox, "", 18, TextAnchor::MiddleLeft), row.key);
+        ProgressBar* bar = AddWidget<ProgressBar>(line->transform(), std::string(row.name) + "Bar",
+                                                  {{1.0f, 0.5f}, {1.0f, 0.5f}, {}, {190.0f, 14.0f}});
+        bar->color = row.colour;
+        bar->SetValueWithoutNotify(1.0f);  // a fresh driver is fed and rested
+        row.bar = bar;
+        y -= 32.0f;
+    }
+}
+
 void BuildCameraButton(GameObject* canvas, StartGenerate& rig, CityHud& hud) {
     Button* button = AddWidget<Button>(canvas->transform(), "CameraButton",
                                        {{1.0f, 1.0f}, {1.0f, 1.0f}, {-16.0f, -82.0f}, {84.0f, 84.0f}});
@@ -196,6 +229,7 @@ CityHud BuildCityHud(StartGenerate& rig) {
     hud.canvas = canvasObject;
 
     BuildTopBar(canvasObject, hud);
+    BuildNeedsBars(canvasObject, hud);
     BuildCameraButton(canvasObject, rig, hud);
     BuildDashboard(canvasObject, rig);
     BuildPopups(canvasObject, rig);
@@ -205,10 +239,25 @@ CityHud BuildCityHud(StartGenerate& rig) {
         if (BusController* controller = jobs->GetComponent<BusController>()) {
             rig.spriteCircle = controller->progressCircle;
             rig.spriteFillAmontCircle = controller->progressFill;
+            hud.jobHud = controller;
         }
     }
-    BuildCargoHud(canvasObject->transform());
+    if (GameObject* cargo = BuildCargoHud(canvasObject->transform()))
+        if (Transform* barrier = cargo->transform().Find(CargoBarrierName)) hud.barrier = &barrier->gameObject();
     return hud;
+}
+
+void HandNeedsHud(const CityHud& hud, Rider_Parameters& meters, Rider_Parameters_Events& effects) {
+    meters.HungryBar = hud.hunger;
+    meters.SleepBar = hud.sleep;
+    meters.UIBarrier = hud.barrier;
+    if (GameObject* canvas = hud.canvas.get()) BuildNeedsHud(canvas->transform(), meters, effects);
+    if (const BusController* jobs = hud.jobHud.get()) {
+        effects.butSleepPlus = jobs->butSleepPlus;
+        effects.sprSleepPlus = jobs->sprSleepPlus;
+        effects.butHungryPlus = jobs->butHungryPlus;
+        effects.sprHungryPlus = jobs->sprHungryPlus;
+    }
 }
 
 }  // namespace citydrive

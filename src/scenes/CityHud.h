@@ -1,6 +1,6 @@
 #pragma once
-// The city's HUD on a 1280x720 landscape canvas: money, karma, the camera button and the dashboard widgets the
-// player car's components take over.
+// The city's HUD on a 1280x720 landscape canvas: money, karma, the driver's food and sleep meters, the camera
+// button and the dashboard widgets the player car's components take over.
 #include "platform/core/Handle.h"
 
 namespace engine {
@@ -12,17 +12,27 @@ class ProgressBar;
 
 namespace citydrive {
 
+class BusController;
+class Rider_Parameters;
+class Rider_Parameters_Events;
 class StartGenerate;
 
 struct CityHud {
     engine::Ref<engine::GameObject> canvas;
     engine::Ref<engine::Label> money;
     engine::Ref<engine::ProgressBar> karma;
+    engine::Ref<engine::ProgressBar> hunger, sleep;
     engine::Ref<engine::Button> cameraButton;
+    engine::Ref<BusController> jobHud;
+    engine::Ref<engine::GameObject> barrier;  // behind the job windows, shared by them
 };
 
 // Builds "Canvas" with every widget, hands the dashboard widgets to `rig` and binds the camera button to its
 // ChangeCamera(false).
 CityHud BuildCityHud(StartGenerate& rig);
+
+// Gives the driver's meters their bars on the HUD and the shared barrier, builds their windows and overlays over
+// the rest of the canvas, and hands the job HUD's sleep and hunger refills to the effects.
+void HandNeedsHud(const CityHud& hud, Rider_Parameters& meters, Rider_Parameters_Events& effects);
 
 }  // namespace citydrive

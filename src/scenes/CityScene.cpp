@@ -14,7 +14,9 @@
 #include "core/LocalizationLanguage.h"
 #include "core/MoneyLabelControl.h"
 #include "driver/Rider_Parameters.h"
+#include "driver/Rider_Parameters_Events.h"
 #include "jobs/CargoRig.h"
+#include "jobs/NeedsPoints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -238,7 +240,8 @@ std::vector<Ref<Transform>> BuildStationSpawns(const CityData& city) {
 }
 
 // The scene's controllers: the catalogs (kept across scenes), the taxi tariffs, the language, the driver's
-// meters, the money display and the player's rig with its HUD.
+// meters with their effects and the food shops and motels that refill them, the money display and the player's
+// rig with its HUD.
 StartGenerate& BuildControllers(const CityData& city, const ScenePaths& paths) {
     // Loaded here as well, so the city works when it is the first scene entered.
     Infos::LoadAsset(paths.dataFolder);
@@ -250,6 +253,8 @@ StartGenerate& BuildControllers(const CityData& city, const ScenePaths& paths) {
     language->langs = {Language::English, Language::Russian};
     if (!language->LoadText(paths.dataFolder)) Debug::LogError("City: " + language->textError);
     auto* meters = manager->AddComponent<Rider_Parameters>();
+    auto* effects = manager->AddComponent<Rider_Parameters_Events>();
+    manager->AddComponent<NeedsPoints>();
 
     auto* rig = GameObject::Create("StartGenerate")->AddComponent<StartGenerate>();
     rig->followCamera = BuildMainCamera(city);
@@ -259,6 +264,7 @@ StartGenerate& BuildControllers(const CityData& city, const ScenePaths& paths) {
 
     CityHud hud = BuildCityHud(*rig);
     meters->reputation_Slider = hud.karma;
+    HandNeedsHud(hud, *meters, *effects);
     if (Label* money = hud.money.get()) {
         auto* display = money->gameObject().AddComponent<MoneyLabelControl>();
         display->showUiLabMoney = false;
