@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/GameLayers.h"
+#include "jobs/CargoController.h"
+#include "jobs/CargoLoadController.h"
 #include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
 #include "platform/core/GameObject.h"
@@ -16,7 +18,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "vehicle/CarCustomizator.h"
+#include "vehicle/CarLoad.h"
 #include "vehicle/DamageRig.h"
+#include "vehicle/EngineControll.h"
 #include "vehicle/FuelRig.h"
 #include "world/TemplateKit.h"
 #include "world/TemplateRegistry.h"
@@ -325,6 +329,30 @@ void LayOut(GameObject* parent, const char* name, int count, const Style& s) {
     }
 }
 
+// The car's load as its engine sees it: the city's cargo controller counts the objects on board, and a full bed
+// fills the slots of the kind the contract loads (the small ones before any contract), so a full load is a full
+// load whichever slots it rides on.
+class CargoBedLoad final : public CarLoad {
+public:
+    int ObjectsOnBoard() const override {
+        const CargoController* cargo = CargoController::Instance.get();
+        return cargo ? cargo->CargoObjCount() : 0;
+    }
+    int LoadPoints() const override {
+        const CargoLoadController* bed = GetComponent<CargoLoadController>();
+        if (!bed) return 0;
+        const CargoController* cargo = CargoController::Instance.get();
+        const CargoPoint* contract = cargo ? cargo->CurrentCargoContract : nullptr;
+        const bool big = contract && contract->CargoOnPoint &&
+                         CargoRules::SlotsFor(*contract->CargoOnPoint) == CargoRules::SlotKind::Big;
+        return int(big ? bed->BigSlots().size() : bed->SmallSlots().size());
+    }
+    Subscription WatchCount(std::function<void()> changed) override {
+        CargoController* cargo = CargoController::Instance.get();
+        return cargo ? cargo->ChangeCargoObjCount.Add(std::move(changed)) : Subscription();
+    }
+};
+
 GameObject* BuildCar(const CarVariant& car, int trailerCount) {
     const PlayerCarStyle style = StyleFor(car);
     const Style s = StyleData(style);
@@ -419,6 +447,10 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount) {
     AttachDamageToPlayerCar(*root);
     AttachJobsToPlayerCar(*root);
     AttachCargoToPlayerCar(*root);
+    root->AddComponent<CargoBedLoad>();
+
+    // The engine limits, after the record and the load they read.
+    root->AddComponent<EngineControll>();
     return root;
 }
 
