@@ -17,6 +17,7 @@
 #include "platform/text/Format.h"
 #include "platform/vehicle/VehicleController.h"
 #include "vehicle/CarCustomizator.h"
+#include "vehicle/CarMETERS.h"
 #include "vehicle/FuelRig.h"
 #include "vehicle/GasolineControl.h"
 #include "world/TemplateRegistry.h"
@@ -121,7 +122,12 @@ void StartGenerate::SeatDriver() {
             Debug::LogWarning("StartGenerate: the car has no driver's seat for " + character.CharacterName);
             return;
         }
-        engine::Instantiate(*driverTemplate, seat->position(), seat->rotation(), seat);
+        GameObject* driver = engine::Instantiate(*driverTemplate, seat->position(), seat->rotation(), seat);
+        // The dashboard poses and hides this driver, and seats no default one of its own.
+        if (CarMETERS* meters = record->GetComponent<CarMETERS>(); meters && driver)
+            meters->TakeDriver(*driver);
+        else if (driver)
+            Debug::LogWarning("StartGenerate: the car has no dashboard to take " + character.CharacterName);
         return;
     }
 }
@@ -163,10 +169,20 @@ void StartGenerate::Start() {
     // The driver in use, on the seat of the car just made.
     SeatDriver();
 
-    // The car's components take the scene's widgets: the hold mark, and the fuel gauge with its charge pop-up.
+    // The car's components take the scene's widgets: the hold mark, the dashboard's needles and labels, and the
+    // fuel gauge with its charge pop-up.
     if (BusAI* points = car->GetComponent<BusAI>()) {
         points->spriteCircle = spriteCircle;
         points->spriteFillAmontCircle = spriteFillAmontCircle;
+    }
+    if (CarMETERS* meters = car->GetComponent<CarMETERS>()) {
+        meters->labSpeed = labSpeed;
+        meters->labRPM = labRPM;
+        meters->labGear = labGear;
+        meters->arrowSpeed = arrowSpeed;
+        meters->arrowRPM = arrowRPM;
+    } else {
+        Debug::LogWarning("StartGenerate: the player car has no dashboard; the speedometer stays still");
     }
     if (GasolineControl* fuel = car->GetComponent<GasolineControl>())
         HandFuelHud(*fuel, {sprite_gasoline, benzArrow, sprShtrafi, uisprShtrafi, labTypeShtraf, labShtrafValue,

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Primitives.h"
 #include "scenes/VehicleTemplates.h"
+#include "vehicle/DriverAnimator.h"
 #include "world/TemplateKit.h"
 #include "world/TemplateRegistry.h"
 
@@ -152,6 +153,8 @@ GameObject* BuildDriver(const DriverLook& look) {
         for (const ClothesVariant& c : catalogs->Outfits.Cloth) OutfitPiece(root, c.Mesh, b, false);
         for (const ClothesVariant& h : catalogs->Outfits.Hat) OutfitPiece(root, h.Mesh, b, false);
     }
+    // Turns the arms and head with the car's steering; it finds them when it wakes.
+    root->AddComponent<DriverAnimator>();
     return root;
 }
 

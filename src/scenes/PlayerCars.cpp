@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/GameLayers.h"
+#include "jobs/CargoController.h"
+#include "jobs/CargoLoadController.h"
 #include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
 #include "platform/core/GameObject.h"
@@ -16,8 +18,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/vehicle/VehicleController.h"
 #include "vehicle/CarCustomizator.h"
+#include "vehicle/CarLoad.h"
+#include "vehicle/CarMETERS.h"
 #include "vehicle/DamageRig.h"
+#include "vehicle/EngineControll.h"
 #include "vehicle/FuelRig.h"
+#include "vehicle/WiperSweep.h"
 #include "world/TemplateKit.h"
 #include "world/TemplateRegistry.h"
 
@@ -325,7 +331,60 @@ void LayOut(GameObject* parent, const char* name, int count, const Style& s) {
     }
 }
 
-GameObject* BuildCar(const CarVariant& car, int trailerCount) {
+// The car's load as its engine sees it: the city's cargo controller counts the objects on board, and a full bed
+// fills the slots of the kind the contract loads (the small ones before any contract), so a full load is a full
+// load whichever slots it rides on.
+class CargoBedLoad final : public CarLoad {
+public:
+    int ObjectsOnBoard() const override {
+        const CargoController* cargo = CargoController::Instance.get();
+        return cargo ? cargo->CargoObjCount() : 0;
+    }
+    int LoadPoints() const override {
+        const CargoLoadController* bed = GetComponent<CargoLoadController>();
+        if (!bed) return 0;
+        const CargoController* cargo = CargoController::Instance.get();
+        const CargoPoint* contract = cargo ? cargo->CurrentCargoContract : nullptr;
+        const bool big = contract && contract->CargoOnPoint &&
+                         CargoRules::SlotsFor(*contract->CargoOnPoint) == CargoRules::SlotKind::Big;
+        return int(big ? bed->BigSlots().size() : bed->SmallSlots().size());
+    }
+    Subscription WatchCount(std::function<void()> changed) override {
+        CargoController* cargo = CargoController::Instance.get();
+        return cargo ? cargo->ChangeCargoObjCount.Add(std::move(changed)) : Subscription();
+    }
+};
+
+// The driver's hands on the wheel rim, as the inside view sees them; hidden until it does.
+GameObject* InsideHands(GameObject* seat) {
+    const MaterialPtr skin = Material("Skin", engine::ShaderKind::Lit, {0.87f, 0.7f, 0.58f, 1});
+    const MaterialPtr sleeve = Material("Sleeve", engine::ShaderKind::Lit, {0.2f, 0.35f, 0.65f, 1});
+    GameObject* hands = Child(seat, "ruki", Vector3::zero());
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* forearm = MeshChild(hands, "Forearm", {x * 0.24f, 0.52f, 0.48f},
+                                        engine::Primitives::Box({0.08f, 0.08f, 0.3f}), sleeve);
+        forearm->transform().SetLocalEulerAngles({-20, 0, 0});
+        MeshChild(hands, "Hand", {x * 0.22f, 0.6f, 0.65f}, engine::Primitives::Sphere(0.05f, 10, 8), skin);
+    }
+    hands->SetActive(false);
+    return hands;
+}
+
+// Two wiper blades parked along the bottom of the windscreen, each on a pivot at its left end.
+WiperSweep* Wipers(GameObject* root, const Pane& windscreen, const MaterialPtr& finish) {
+    GameObject* wipers = Child(root, "Wipers", Vector3::zero());
+    const float bottom = windscreen.center.y - windscreen.size.y * 0.5f + 0.04f;
+    const float front = windscreen.center.z + windscreen.size.z * 0.5f + 0.015f;
+    const float length = std::min(windscreen.size.x * 0.5f - 0.14f, windscreen.size.y - 0.1f);
+    const float left = windscreen.center.x - windscreen.size.x * 0.5f + 0.08f;
+    for (float x : {left, windscreen.center.x + 0.04f}) {
+        GameObject* pivot = Child(wipers, x == left ? "WiperLeft" : "WiperRight", {x, bottom, front});
+        MeshChild(pivot, "Blade", {length * 0.5f, 0, 0}, engine::Primitives::Box({length, 0.025f, 0.02f}), finish);
+    }
+    return wipers->AddComponent<WiperSweep>();  // after the pivots, which it takes when it wakes
+}
+
+GameObject* BuildCar(const CarVariant& car, int trailerCount, const std::string& defaultDriver) {
     const PlayerCarStyle style = StyleFor(car);
     const Style s = StyleData(style);
     const Finishes f;
@@ -419,6 +478,14 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount) {
     AttachDamageToPlayerCar(*root);
     AttachJobsToPlayerCar(*root);
     AttachCargoToPlayerCar(*root);
+    root->AddComponent<CargoBedLoad>();
+
+    // The engine limits and the dashboard, after the record and the load they read.
+    root->AddComponent<EngineControll>();
+    auto* meters = root->AddComponent<CarMETERS>();
+    meters->borisPref = defaultDriver;
+    meters->ruki = InsideHands(seat);
+    meters->_anim = Wipers(root, s.panes.front(), f.trim);
     return root;
 }
 
@@ -453,14 +520,18 @@ engine::MeshPtr IntactBodyMesh(const CarVariant& car) {
     return mesh;
 }
 
-engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount) {
-    return {car.CarPref, [car, trailerCount] { return BuildCar(car, trailerCount); }};
+engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount, std::string defaultDriver) {
+    return {car.CarPref, [car, trailerCount, driver = std::move(defaultDriver)] {
+                return BuildCar(car, trailerCount, driver);
+            }};
 }
 
 void RegisterPlayerCars(const Catalogs& catalogs) {
     const int trailerCount = int(catalogs.Trailers.size());
+    const std::vector<Character>& drivers = catalogs.PlayerCharI.PlayerCharacter;
+    const std::string defaultDriver = drivers.empty() ? std::string() : drivers.front().CharacterPref;
     for (const CarVariant& car : catalogs.PlayerCarI.PlayerCar)
-        Templates::Register(PlayerCarTemplate(car, trailerCount));
+        Templates::Register(PlayerCarTemplate(car, trailerCount, defaultDriver));
 }
 
 }  // namespace citydrive

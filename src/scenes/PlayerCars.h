@@ -22,10 +22,12 @@ std::string FuelKeyFor(const CarVariant& car);
 engine::MeshPtr IntactBodyMesh(const CarVariant& car);
 
 // The car's template: its mass, handling, load points and trailer anchors come from `car`; a tractor unit gets
-// one trailer anchor per trailer number, 0 to trailerCount.
-engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount);
+// one trailer anchor per trailer number, 0 to trailerCount. Its dashboard seats `defaultDriver` (a template name)
+// when the city start seats no driver of its own.
+engine::Template PlayerCarTemplate(const CarVariant& car, int trailerCount, std::string defaultDriver);
 
-// Registers the template of every catalogue car under its CarPref.
+// Registers the template of every catalogue car under its CarPref; the default driver is the first character of
+// the catalogue.
 void RegisterPlayerCars(const Catalogs& catalogs);
 
 }  // namespace citydrive

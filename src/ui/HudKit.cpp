@@ -1,7 +1,10 @@
 #include "ui/HudKit.h"
 
+#include <cmath>
+
 #include "core/LocalizedUILabel.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Sprite.h"
 
 namespace citydrive::HudKit {
 
@@ -37,6 +40,13 @@ Button* AddButton(Transform& parent, const std::string& name, const Place& place
     button->color = colour;
     button->onClick.AddBinding(&target, method);
     return button;
+}
+
+void TurnNeedle(Transform& needle, float degrees) {
+    Vector3 euler = needle.localEulerAngles();
+    euler.z = degrees;
+    needle.SetLocalEulerAngles(euler);
+    if (auto* sprite = needle.gameObject().GetComponent<Sprite>()) sprite->rotation = std::fmod(degrees, 360.0f);
 }
 
 void Localize(Label& label, const char* key) {

@@ -46,6 +46,10 @@ engine::Label* AddLabel(engine::Transform& parent, const std::string& name, cons
 engine::Button* AddButton(engine::Transform& parent, const std::string& name, const Place& place,
                           const engine::Color& colour, engine::Component& target, const char* method, int depth);
 
+// Turns a dashboard needle to `degrees` about its depth axis, keeping its other angles. A sprite needle draws the
+// same angle, since widgets draw by their own rotation rather than their transform's.
+void TurnNeedle(engine::Transform& needle, float degrees);
+
 // Shows `key` until the label's own LocalizedUILabel translates it when it starts.
 void Localize(engine::Label& label, const char* key);
 

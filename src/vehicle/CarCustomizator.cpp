@@ -14,14 +14,6 @@ constexpr float NeverPainted = 0.56f;
 constexpr float FrameDurabilityFactor = 1.2f;
 constexpr float ForcedEngineBoost = 0.2f;
 
-// The live holder's catalog, or the loaded asset where no holder is up yet (a car built before the scene's
-// holder woke, or in a test).
-const PlayerCarInfo* CarCatalog() {
-    if (Infos* infos = Infos::Instance.get(); infos && infos->PlayerCarI) return infos->PlayerCarI;
-    if (auto asset = Infos::Asset()) return &asset->PlayerCarI;
-    return nullptr;
-}
-
 // The last entry of that name, as the catalogue index is taken from the last match.
 int LastIndexOf(const PlayerCarInfo& catalog, const std::string& carName) {
     int found = -1;
@@ -34,6 +26,12 @@ bool IsOpen(std::string_view key) { return engine::PlayerPrefs::GetString(key, "
 
 }  // namespace
 
+const PlayerCarInfo* PlayerCarCatalog() {
+    if (Infos* infos = Infos::Instance.get(); infos && infos->PlayerCarI) return infos->PlayerCarI;
+    if (auto asset = Infos::Asset()) return &asset->PlayerCarI;
+    return nullptr;
+}
+
 void CarCustomizator::Awake() {
     Instance = this;
     LoadEngine();
@@ -44,7 +42,7 @@ void CarCustomizator::Start() {
     if (Infos* infos = Infos::Instance.get(); infos && infos->EnemyI)
         infos->EnemyI->SetPlayerKarma(engine::PlayerPrefs::GetFloat(keys::Karma, 0.0f));
 
-    if (const PlayerCarInfo* catalog = CarCatalog()) {
+    if (const PlayerCarInfo* catalog = PlayerCarCatalog()) {
         const int index = LastIndexOf(*catalog, CarName);
         if (index >= 0) {
             const CarVariant& car = catalog->PlayerCar[std::size_t(index)];
@@ -74,13 +72,13 @@ void CarCustomizator::LoadColor() {
 
 void CarCustomizator::LoadTintedColor() {
     if (!Windows) return;
-    const PlayerCarInfo* catalog = CarCatalog();
+    const PlayerCarInfo* catalog = PlayerCarCatalog();
     const float defaultAlpha = catalog ? catalog->DefaultTintedAlpha : PlayerCarInfo{}.DefaultTintedAlpha;
     Windows->color.a = engine::PlayerPrefs::GetFloat(keys::CarTint(CarName), defaultAlpha);
 }
 
 void CarCustomizator::LoadEngine() {
-    const PlayerCarInfo* catalog = CarCatalog();
+    const PlayerCarInfo* catalog = PlayerCarCatalog();
     const int index = catalog ? LastIndexOf(*catalog, CarName) : -1;
     // Without a catalogue entry the template's own power stands in for the stock engine.
     const float stockPower = index >= 0 ? catalog->PlayerCar[std::size_t(index)].DefaultEnginePower : EnginePower;

@@ -18,6 +18,12 @@ class Transform;
 
 namespace citydrive {
 
+struct PlayerCarInfo;
+
+// The car catalogue: the live holder's, or the loaded asset where no holder is up yet (a car built before the
+// scene's holder woke, or in a test). Null without either.
+const PlayerCarInfo* PlayerCarCatalog();
+
 class CarCustomizator : public engine::Component {
 public:
     // The last car record created (garage podium or city); cleared when that car goes.

@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "ui/CarHudLink.h"
+#include "ui/HudKit.h"
 #include "vehicle/CarCustomizator.h"
 #include "vehicle/KanistraControl.h"
 #include "vehicle/RemontControl.h"
@@ -35,12 +36,6 @@ constexpr float PopUpUpRate = 0.2f;     // 5 s fading in
 constexpr float PopUpDownRate = 0.15f;  // about 6.7 s fading out
 constexpr float SmokeShare = 0.7f;      // of durability: from here on the car smokes
 constexpr float RecoveredDamage = 10.0f;  // a refuel lifts the weak engine only below this damage
-
-const PlayerCarInfo* CarCatalog() {
-    if (Infos* infos = Infos::Instance.get(); infos && infos->PlayerCarI) return infos->PlayerCarI;
-    if (auto asset = Infos::Asset()) return &asset->PlayerCarI;
-    return nullptr;
-}
 
 bool IsOpen(std::string_view upgrade) { return engine::PlayerPrefs::GetString(upgrade, "closed") == "open"; }
 
@@ -91,7 +86,7 @@ std::string SavedBodyFault(const std::vector<engine::Vector3>& saved, const std:
 
 void GasolineControl::Start() {
     float tank = maxGasolineLvl;
-    if (const PlayerCarInfo* catalog = CarCatalog()) {
+    if (const PlayerCarInfo* catalog = PlayerCarCatalog()) {
         tank = catalog->DefaultGasoline;
         priceBenz = catalog->CostGasolinePerUnit;
     } else {
@@ -162,14 +157,7 @@ void GasolineControl::FixedUpdate() {
 void GasolineControl::UpdateNeedle() {
     const float fullness = maxGasolineLvl > 0.0f ? levelGasoline * 100.0f / maxGasolineLvl : 0.0f;
     rotateArrow = (100.0f - fullness) * 1.8f + 270.0f;
-    engine::Transform* needle = benzArrow.get();
-    if (!needle) return;
-    engine::Vector3 euler = needle->localEulerAngles();
-    euler.z = rotateArrow;
-    needle->SetLocalEulerAngles(euler);
-    // Widgets draw by their own angle, not the transform's.
-    if (auto* sprite = needle->gameObject().GetComponent<engine::Sprite>())
-        sprite->rotation = std::fmod(rotateArrow, 360.0f);
+    if (engine::Transform* needle = benzArrow.get()) HudKit::TurnNeedle(*needle, rotateArrow);
 }
 
 void GasolineControl::UpdateFuelBands(float dt) {
@@ -296,7 +284,7 @@ void GasolineControl::OnTriggerEnter(engine::Collider& other) {
 int32_t GasolineControl::RefuelCost() const { return ToMoney((maxGasolineLvl - levelGasoline) * priceBenz); }
 
 const CarVariant* GasolineControl::CatalogCar() const {
-    const PlayerCarInfo* catalog = CarCatalog();
+    const PlayerCarInfo* catalog = PlayerCarCatalog();
     CarCustomizator* record = GetComponent<CarCustomizator>();
     if (!record) record = CarCustomizator::Instance.get();
     if (!catalog || !record) return nullptr;
@@ -308,7 +296,7 @@ const CarVariant* GasolineControl::CatalogCar() const {
 
 int32_t GasolineControl::RepairCost() const {
     const CarVariant* car = CatalogCar();
-    const PlayerCarInfo* catalog = CarCatalog();
+    const PlayerCarInfo* catalog = PlayerCarCatalog();
     if (!car || !catalog) {
         engine::Debug::LogWarning("GasolineControl: no catalogue record for this car; the repair is free");
         return 0;

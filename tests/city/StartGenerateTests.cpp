@@ -8,6 +8,7 @@
 #include "city/SmoothFollow.h"
 #include "city/StartGenerate.h"
 #include "core/Infos.h"
+#include "core/SavedKeys.h"
 #include "core/UserSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -17,10 +18,14 @@
 #include "platform/render/Camera.h"
 #include "platform/services/Ads.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/vehicle/VehicleController.h"
 #include "scenes/CityHud.h"
 #include "scenes/Templates.h"
 #include "vehicle/CarCustomizator.h"
+#include "vehicle/CarMETERS.h"
+#include "vehicle/DriverAnimator.h"
+#include "vehicle/GasolineControl.h"
 
 namespace citydrive {
 namespace {
@@ -130,6 +135,61 @@ TEST_F(StartGenerateTest, RepairsADamagedSpawnIndexAndAStoreWithNoCarInUse) {
         EXPECT_EQ(PlayerPrefs::GetString("CarName_Van"), "Use");
         EXPECT_EQ(CarName(), "CarName_Van");
         EXPECT_EQ(log.Count("no car is in use"), 1);
+    }
+}
+
+TEST_F(StartGenerateTest, WritesTheFirstRunStateOfACarNeverShownInTheGarageAndKeepsALaterOne) {
+    Build();
+    engine.RunFrames(1);  // the car's own components start
+    auto* fuel = rig->PlayerCar->GetComponent<GasolineControl>();
+    ASSERT_NE(fuel, nullptr);
+    const std::string key = fuel->key;
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(keys::CarFuel(key)), 100.0f);
+    EXPECT_GT(fuel->levelGasoline, 99.0f) << "a fresh car starts with a full tank";
+
+    // Once written, the saved level is the car's own.
+    for (GameObject* root : engine.Roots()) engine::Destroy(root);
+    engine.RunFrames(1);
+    PlayerPrefs::SetFloat(keys::CarFuel(key), 40.0f);
+    Build();
+    engine.RunFrames(1);
+    fuel = rig->PlayerCar->GetComponent<GasolineControl>();
+    EXPECT_NEAR(fuel->levelGasoline, 40.0f, 0.1f);
+}
+
+TEST_F(StartGenerateTest, SeatsTheDriverInUseOnceAndHandsTheDashboardItsWidgets) {
+    struct Case {
+        const char* inUse;  // character in use, or none
+        const char* seated;
+    };
+    for (const Case c : {Case{nullptr, "Mike"}, Case{"CharName_Viktor", "Viktor"}}) {
+        SCOPED_TRACE(c.seated);
+        for (GameObject* root : engine.Roots()) engine::Destroy(root);
+        engine.RunFrames(1);
+        PlayerPrefs::DeleteAll();
+        if (c.inUse) PlayerPrefs::SetString(c.inUse, "Use");
+        Build();
+        engine.RunFrames(1);
+        auto* meters = rig->PlayerCar->GetComponent<CarMETERS>();
+        ASSERT_NE(meters, nullptr);
+        engine::Transform* seat = rig->PlayerCar->GetComponent<CarCustomizator>()->DriverSpawnPotion.get();
+        ASSERT_NE(seat, nullptr);
+        std::vector<std::string> drivers;
+        for (engine::Transform* child : seat->children())
+            if (child->gameObject().GetComponent<DriverAnimator>()) drivers.push_back(child->gameObject().name);
+        EXPECT_EQ(drivers, std::vector<std::string>{c.seated});
+        ASSERT_TRUE(meters->boris);
+        EXPECT_EQ(meters->boris->name, c.seated);
+        EXPECT_EQ(meters->animBoris.get(), meters->boris->GetComponent<DriverAnimator>());
+
+        EXPECT_EQ(meters->labSpeed.get(), rig->labSpeed.get());
+        EXPECT_EQ(meters->labRPM.get(), rig->labRPM.get());
+        EXPECT_EQ(meters->labGear.get(), rig->labGear.get());
+        EXPECT_EQ(meters->arrowSpeed.get(), rig->arrowSpeed.get());
+        EXPECT_EQ(meters->arrowRPM.get(), rig->arrowRPM.get());
+        rig->playerCarController->GiveSpeed(36.5f);
+        engine.RunFrames(3);
+        EXPECT_EQ(rig->labSpeed->text(), "36");
     }
 }
 

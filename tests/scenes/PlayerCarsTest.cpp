@@ -11,11 +11,14 @@
 #include "../platform/vehicle/VehicleFixture.h"
 #include "core/Infos.h"
 #include "core/SavedKeys.h"
+#include "jobs/CargoController.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Renderer.h"
 #include "scenes/PlayerCars.h"
 #include "scenes/Templates.h"
 #include "vehicle/CarCustomizator.h"
+#include "vehicle/EngineControll.h"
 
 #include "ShippedCatalogs.h"
 
@@ -35,6 +38,8 @@ protected:
     const CarVariant& Variant() const { return ShippedCatalogs()->PlayerCarI.PlayerCar[std::size_t(GetParam())]; }
 
     GameObject* Spawn(const Vector3& at = {0, 0, 0}) {
+        // A full tank: on an empty one the engine is weak and the car crawls.
+        PlayerPrefs::SetFloat(keys::CarFuel(FuelKeyFor(Variant())), 100.0f);
         const Template* t = Templates::Find(Variant().CarPref);
         EXPECT_NE(t, nullptr) << Variant().CarPref;
         return t ? engine.Instantiate(*t, at, Quaternion::identity()) : nullptr;
@@ -161,6 +166,58 @@ INSTANTIATE_TEST_SUITE_P(Catalog, PlayerCars, ::testing::Range(0, 6), [](const a
     const std::string& pref = ShippedCatalogs()->PlayerCarI.PlayerCar[std::size_t(info.param)].CarPref;
     return pref.substr(pref.rfind('/') + 1);
 });
+
+// The box truck of the shipped catalogue (power 100, empty mass 4200, 6 small and 2 big slots, overload
+// coefficients 0.4 and 0.8) with the city's cargo controller.
+class LoadedTruck : public vehicletest::VehicleTest {
+protected:
+    LoadedTruck() {
+        Infos::SetAsset(ShippedCatalogs());
+        Templates::RegisterAll();
+    }
+    ~LoadedTruck() override { Infos::SetAsset(nullptr); }
+};
+
+TEST_F(LoadedTruck, AFullBedCostsTheSameOnWhicheverSlotsTheLoadRides) {
+    const CarVariant* variant = ShippedCatalogs()->PlayerCarI.FindCar("CarName_BoxTruck");
+    ASSERT_NE(variant, nullptr);
+    PlayerPrefs::SetFloat(keys::CarFuel(FuelKeyFor(*variant)), 100.0f);  // a full tank, so the engine is not weak
+    auto* cargo = engine.CreateObject("CargoController")->AddComponent<CargoController>();
+    GameObject* truck = engine.Instantiate(*Templates::Find(variant->CarPref), {0, 0, 0}, Quaternion::identity());
+    Steps(2);
+    auto* limits = truck->GetComponent<EngineControll>();
+    ASSERT_NE(limits, nullptr);
+    auto* body = truck->GetComponent<Rigidbody>();
+
+    // Before any contract, the small slots: half of them.
+    cargo->SetCargoObjCount(3);
+    EXPECT_NEAR(limits->CCTruck->maxspeed, 80.0f, 1e-3f);
+    EXPECT_NEAR(body->mass(), 5880.0f, 1e-2f);
+
+    // With a contract, the slots of its kind.
+    CargoPoint contract;
+    cargo->CurrentCargoContract = &contract;
+    struct Case {
+        bool big;  // the kind rides on the big slots
+        int onBoard;
+        float topSpeed, mass;
+    };
+    const Case cases[] = {
+        {false, 6, 60.0f, 7560.0f},  // all six small
+        {true, 1, 80.0f, 5880.0f},   // one of the two big
+        {true, 2, 60.0f, 7560.0f},   // both: as full as six small objects
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.onBoard << (c.big ? " big" : " small"));
+        CargoVariant kind;
+        kind.SmallSpawnPoint = !c.big;
+        kind.BigSpawnPoint = c.big;
+        contract.CargoOnPoint = kind;
+        cargo->SetCargoObjCount(c.onBoard);
+        EXPECT_NEAR(limits->CCTruck->maxspeed, c.topSpeed, 1e-3f);
+        EXPECT_NEAR(body->mass(), c.mass, 1e-2f);
+    }
+}
 
 TEST(PlayerCarTemplates, EveryCatalogueCarGetsItsOwnBodyStyle) {
     std::set<PlayerCarStyle> styles;

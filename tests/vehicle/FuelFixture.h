@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,15 +75,18 @@ protected:
 
     static MeshPtr BodyShape() { return Primitives::SubdividedBox({1.8f, 1.2f, 4.0f}, 2); }
 
+    // Parts a test adds to the car while it is built, before any of its components wakes.
+    using MoreParts = std::function<void(GameObject& car)>;
+
     // Writes the saved state, then builds and starts the car at `position`.
-    FuelCar MakeCar(const SavedCar& saved, const Vector3& position = {0, 0, -50}) {
+    FuelCar MakeCar(const SavedCar& saved, const Vector3& position = {0, 0, -50}, const MoreParts& more = {}) {
         PlayerPrefs::SetFloat(citydrive::keys::CarFuel(CarKey), saved.fuel);
         PlayerPrefs::SetFloat(citydrive::keys::CarDamage(CarKey), saved.damage);
         if (saved.saveBody) citydrive::ArrayPrefs::SetVector3Array(citydrive::keys::CarBody(CarKey), BodyShape()->vertices());
-        return BuildCar(position);
+        return BuildCar(position, more);
     }
 
-    FuelCar BuildCar(const Vector3& position = {0, 0, -50}) {
+    FuelCar BuildCar(const Vector3& position = {0, 0, -50}, const MoreParts& more = {}) {
         FuelCar car;
         {
             Engine::BuildScope hold(*Engine::Current());
@@ -101,6 +105,7 @@ protected:
             car.root->AddComponent<citydrive::CarCustomizator>()->CarName = "Van";
             car.fuel = citydrive::AttachFuelToPlayerCar(*car.root, CarKey);
             citydrive::HandFuelHud(*car.fuel, hud);
+            if (more) more(*car.root);
         }
         Steps(1);
         return car;
