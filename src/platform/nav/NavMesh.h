@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Bounds.h"
@@ -61,6 +62,14 @@ public:
     bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;
     // Null when the file is missing or damaged; `error` says why.
     static std::unique_ptr<NavMesh> Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // Load on the bytes of a cache file already in memory.
+    static std::unique_ptr<NavMesh> LoadFromBytes(std::string_view bytes, std::string* error = nullptr);
+    // The checksum a cache file's header holds, over every byte after the first CacheHeaderSize. ResealCache
+    // writes it into the header of `bytes` (false when they are shorter than a header), so a tool that edits a
+    // cache file can get past the damage check to the checks behind it.
+    static constexpr std::size_t CacheHeaderSize = 24;
+    static uint64_t CacheChecksum(std::string_view bytes);
+    static bool ResealCache(std::string& bytes);
     // The cached mesh when it was built from the same input; otherwise a fresh build, saved over the file.
     static std::unique_ptr<NavMesh> LoadOrBuild(const std::filesystem::path& file,
                                                 const std::vector<NavMeshBuildSource>& sources,

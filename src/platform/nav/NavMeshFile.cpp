@@ -23,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char Magic[4] = {'C', 'D', 'N', 'V'};
-constexpr std::size_t HeaderSize = 4 + 4 + 8 + 8;
+constexpr std::size_t HeaderSize = NavMesh::CacheHeaderSize;
+constexpr std::size_t ChecksumOffset = HeaderSize - sizeof(uint64_t);
+static_assert(HeaderSize == sizeof(Magic) + sizeof(navdetail::BuilderVersion) + 2 * sizeof(uint64_t));
 
 // FNV-1a, 64 bits: a cache key and a damage check, not a defence against tampering.
 class Hasher {
@@ -65,7 +67,7 @@ public:
 
 class Reader {
 public:
-    Reader(const std::string& bytes, std::size_t start) : bytes(bytes), pos(start) {}
+    Reader(std::string_view bytes, std::size_t start) : bytes(bytes), pos(start) {}
     template <class T>
     bool Value(T& v) {
         if (bytes.size() - pos < sizeof(T)) return false;
@@ -79,7 +81,7 @@ public:
     void Skip(std::size_t n) { pos += n; }
 
 private:
-    const std::string& bytes;
+    std::string_view bytes;
     std::size_t pos;
 };
 
@@ -174,17 +176,28 @@ bool NavMesh::Save(const std::filesystem::path& file, std::string* error) const 
         payload.Value(uint32_t(t->dataSize));
         payload.bytes.append(reinterpret_cast<const char*>(t->data), std::size_t(t->dataSize));
     }
-    Hasher checksum;
-    checksum.Bytes(payload.bytes.data(), payload.bytes.size());
-
     Writer out;
     out.bytes.append(Magic, sizeof(Magic));
     out.Value(navdetail::BuilderVersion);
     out.Value(impl->contentHash);
-    out.Value(checksum.Digest());
+    out.Value(uint64_t(0));
     out.bytes += payload.bytes;
+    ResealCache(out.bytes);
     std::string why;
     if (!WriteFileAtomically(file, out.bytes, why)) return Fail(error, why);
+    return true;
+}
+
+uint64_t NavMesh::CacheChecksum(std::string_view bytes) {
+    Hasher h;
+    if (bytes.size() > HeaderSize) h.Bytes(bytes.data() + HeaderSize, bytes.size() - HeaderSize);
+    return h.Digest();
+}
+
+bool NavMesh::ResealCache(std::string& bytes) {
+    if (bytes.size() < HeaderSize) return false;
+    const uint64_t checksum = CacheChecksum(bytes);
+    std::memcpy(bytes.data() + ChecksumOffset, &checksum, sizeof(checksum));
     return true;
 }
 
@@ -195,6 +208,10 @@ std::unique_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::s
         return nullptr;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromBytes(bytes, error);
+}
+
+std::unique_ptr<NavMesh> NavMesh::LoadFromBytes(std::string_view bytes, std::string* error) {
     if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0) {
         Fail(error, "not a navigation mesh file");
         return nullptr;
@@ -209,9 +226,7 @@ std::unique_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::s
         Fail(error, "written by builder version " + std::to_string(version));
         return nullptr;
     }
-    Hasher actual;
-    actual.Bytes(bytes.data() + HeaderSize, bytes.size() - HeaderSize);
-    if (actual.Digest() != checksum) {
+    if (CacheChecksum(bytes) != checksum) {
         Fail(error, "checksum mismatch");
         return nullptr;
     }
