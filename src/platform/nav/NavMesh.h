@@ -3,8 +3,8 @@
 // queries below and carries the crowd of agents (see NavSystem).
 //
 // The game caches the city's mesh on disk: LoadOrBuild loads the file when its stored content hash matches the
-// sources and settings, and otherwise (missing, stale or damaged file) builds and rewrites it. The file is in the
-// machine's byte order; another machine's file reads as damaged and is rebuilt.
+// sources and settings, and otherwise (missing, stale, unreadable or damaged file) builds and rewrites it. The file
+// is in the machine's byte order; another machine's file reads as damaged and is rebuilt.
 //
 // The mesh lies on the tops of Recast's voxels, so its surface reads up to one cellHeight above the geometry.
 // Not thread-safe: queries share one search buffer per mesh.
@@ -60,7 +60,8 @@ public:
 
     // Writes a temporary file beside `file` and renames it over, so a failed save leaves the old file.
     bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;
-    // Null when the file is missing or damaged; `error` says why.
+    // Null when the file is missing, cannot be read (not a regular file, too large, a read error) or is damaged;
+    // `error` says why.
     static std::unique_ptr<NavMesh> Load(const std::filesystem::path& file, std::string* error = nullptr);
     // Load on the bytes of a cache file already in memory.
     static std::unique_ptr<NavMesh> LoadFromBytes(std::string_view bytes, std::string* error = nullptr);

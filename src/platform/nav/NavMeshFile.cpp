@@ -8,10 +8,13 @@
 #include <recastnavigation/DetourCommon.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
@@ -138,6 +141,49 @@ bool Fail(std::string* error, std::string text) {
     return false;
 }
 
+// The city's cache is under a megabyte; a file far larger is not one, and is not read into memory.
+constexpr std::size_t MaxFileSize = std::size_t(256) << 20;
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file, without trusting what the path names: the open does not wait for a pipe's writer, and only a
+// regular file is read, never more than MaxFileSize of it. `error` says why on Missing and Failed.
+ReadResult ReadCacheFile(const fs::path& file, std::string& bytes, std::string& error) {
+    const std::string tooLarge = "larger than " + std::to_string(MaxFileSize >> 20) + " MiB";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        error = std::system_category().message(why);
+        return why == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        error = std::system_category().message(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = "a folder";
+    else if (!S_ISREG(info.st_mode))
+        error = "not a regular file";
+    else if (uint64_t(info.st_size) > MaxFileSize)
+        error = tooLarge;
+    // Read to the end rather than to st_size, which some files do not keep (those under /proc, or one growing).
+    bytes.clear();
+    char chunk[1 << 16];
+    while (error.empty()) {
+        const ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        if (count < 0) {
+            if (errno != EINTR) error = std::system_category().message(errno);
+        } else if (count == 0) {
+            break;
+        } else if (bytes.size() + std::size_t(count) > MaxFileSize) {
+            error = tooLarge;
+        } else {
+            bytes.append(chunk, std::size_t(count));
+        }
+    }
+    ::close(fd);
+    return error.empty() ? ReadResult::Read : ReadResult::Failed;
+}
+
 }  // namespace
 
 uint64_t NavMesh::ContentHash(const std::vector<NavMeshBuildSource>& sources, const NavMeshSettings& settings,
@@ -202,12 +248,11 @@ bool NavMesh::ResealCache(std::string& bytes) {
 }
 
 std::unique_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Fail(error, "cannot open " + file.string());
+    std::string bytes, why;
+    if (ReadCacheFile(file, bytes, why) != ReadResult::Read) {
+        Fail(error, why);
         return nullptr;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return LoadFromBytes(bytes, error);
 }
 
@@ -292,20 +337,25 @@ std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::filesystem::path& file,
 std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::filesystem::path& file,
                                               const std::vector<NavMeshBuildSource>& sources,
                                               const NavMeshSettings& settings, const Bounds& bounds) {
-    const uint64_t wanted = ContentHash(sources, settings, bounds);
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-        std::string why;
-        std::unique_ptr<NavMesh> cached = Load(file, &why);
-        if (cached && cached->contentHash() == wanted) return cached;
-        if (cached)
-            Debug::Log("Navigation mesh cache " + file.string() + " was built from other input; rebuilding");
-        else
-            Debug::LogWarning("Navigation mesh cache " + file.string() + " is damaged (" + why + "); rebuilding");
+    const std::string name = "Navigation mesh cache " + file.string();
+    std::string bytes, why;
+    switch (ReadCacheFile(file, bytes, why)) {
+    case ReadResult::Missing:
+        break;
+    case ReadResult::Failed:
+        Debug::LogWarning(name + " cannot be read (" + why + "); rebuilding");
+        break;
+    case ReadResult::Read:
+        if (std::unique_ptr<NavMesh> cached = LoadFromBytes(bytes, &why)) {
+            if (cached->contentHash() == ContentHash(sources, settings, bounds)) return cached;
+            Debug::Log(name + " was built from other input; rebuilding");
+        } else {
+            Debug::LogWarning(name + " is damaged (" + why + "); rebuilding");
+        }
+        break;
     }
     std::unique_ptr<NavMesh> built = Build(sources, settings, bounds);
     if (!built) return nullptr;
-    std::string why;
     if (!built->Save(file, &why)) Debug::LogWarning("Navigation mesh cache not saved: " + why);
     return built;
 }
