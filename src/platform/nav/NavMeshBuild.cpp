@@ -315,7 +315,6 @@ std::unique_ptr<NavMesh::Impl> BuildDetourMesh(const std::vector<NavMeshBuildSou
     auto impl = std::make_unique<NavMesh::Impl>();
     impl->settings = settings;
     impl->bounds = bounds;
-    impl->mesh.reset(dtAllocNavMesh());
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof(params));
     params.orig[0] = lo.x;
@@ -326,7 +325,7 @@ std::unique_ptr<NavMesh::Impl> BuildDetourMesh(const std::vector<NavMeshBuildSou
     params.maxTiles = 1 << tileBits;
     params.maxPolys = 1 << polyBits;
     std::string error;
-    if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params)) || !impl->InitQuery(error)) {
+    if (!impl->InitMesh(params) || !impl->InitQuery(error)) {
         Debug::LogError("Navigation mesh not built: Detour refused the mesh parameters " + error);
         return nullptr;
     }

@@ -287,9 +287,7 @@ std::unique_ptr<NavMesh> NavMesh::LoadFromBytes(std::string_view bytes, std::str
         Fail(error, "truncated header");
         return nullptr;
     }
-    impl->mesh.reset(dtAllocNavMesh());
-    if (!impl->mesh || params.maxTiles <= 0 || tiles > uint32_t(params.maxTiles) ||
-        dtStatusFailed(impl->mesh->init(&params))) {
+    if (params.maxTiles <= 0 || tiles > uint32_t(params.maxTiles) || !impl->InitMesh(params)) {
         Fail(error, "bad mesh parameters");
         return nullptr;
     }

@@ -26,6 +26,8 @@ struct NavMesh::Impl {
     uint64_t contentHash = 0;
     bool fromCache = false;
 
+    // A fresh Detour mesh on `params`; false (and no mesh) when Detour refuses them or runs out of memory.
+    bool InitMesh(const dtNavMeshParams& params);
     // Sets up the query object once the mesh has its tiles; false (with `error`) when Detour refuses.
     bool InitQuery(std::string& error);
 };
