@@ -106,6 +106,22 @@ TEST_F(NavMeshCache, DamagedFileIsRebuiltWithALogLine) {
     }
 }
 
+// The content hash covers the settings and bounds the caller gives; those stored beside it must be the same, or
+// the mesh would come back with settings nobody asked for.
+TEST_F(NavMeshCache, StoredSettingsUnlikeTheHashedOnesAreRebuilt) {
+    ASSERT_TRUE(WorldMesh()->Save(file()));
+    CacheImage image(ReadBytes(file()));
+    image.Set(CacheImage::SettingsAt + 11 * 4, 2.5f);  // detailSampleMaxError, which no check of the tiles can see
+    WriteBytes(file(), image.Sealed());
+    ASSERT_NE(NavMesh::Load(file()), nullptr);
+    LogCapture log;
+    auto mesh = NavMesh::LoadOrBuild(file(), WorldSources(), WorldSettings());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->loadedFromCache());
+    EXPECT_EQ(log.Count("other input; rebuilding"), 1);
+    EXPECT_EQ(mesh->settings().detailSampleMaxError, WorldSettings().detailSampleMaxError);
+}
+
 TEST_F(NavMeshCache, UnwritableCacheStillGivesAMesh) {
     WriteBytes(folder.path / "blocker", "a file where the cache folder should be");
     const fs::path unwritable = folder.path / "blocker" / "city.navmesh";

@@ -1,6 +1,11 @@
-// The cache is a file on the user's disk, and Detour trusts every count and index inside a tile.
+// The cache is a file on the user's disk, and Detour trusts every count and index inside a tile. Each case takes
+// the cache of the test world, alters one thing and reseals the checksum, so what it meets are the loader's
+// checks behind the checksum: it must be rebuilt, never trusted, and nothing may crash. Each case runs as a test
+// of its own, so a crash shows which one it was.
 #include <recastnavigation/DetourAlloc.h>
 
+#include <array>
+#include <limits>
 #include <set>
 
 #include "NavCacheSupport.h"
@@ -8,7 +13,194 @@
 namespace navtest {
 namespace {
 
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float Inf = std::numeric_limits<float>::infinity();
+
 using NavMeshCacheLoad = CacheFolderTest;
+
+TEST_F(NavMeshCacheLoad, TheImageFindsTheTilesOfARealCache) {
+    const CacheImage image(GoodCache());
+    const dtNavMesh& mesh = *WorldMesh()->detourMesh();
+    ASSERT_EQ(image.tiles.size(), std::size_t(WorldMesh()->tileCount()));
+    const dtNavMeshParams params = image.Get<dtNavMeshParams>(CacheImage::ParamsAt);
+    EXPECT_EQ(std::memcmp(&params, mesh.getParams(), sizeof(params)), 0);
+    const CacheImage::Tile& last = image.tiles.back();
+    EXPECT_EQ(last.at + image.Get<uint32_t>(last.sizeAt), image.bytes.size());
+    const CacheImage::Tile& busiest = image.tiles[image.Busiest()];
+    EXPECT_EQ(busiest.header.magic, DT_NAVMESH_MAGIC);
+    EXPECT_GT(busiest.header.polyCount, 4);
+    EXPECT_GT(busiest.header.bvNodeCount, 0);
+    std::unique_ptr<NavMesh> loaded = NavMesh::LoadFromBytes(image.Sealed());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->polygonCount(), WorldMesh()->polygonCount());
+}
+
+struct Spoil {
+    const char* name;
+    void (*apply)(CacheImage&);
+};
+
+// The first bounding-volume node that is a leaf (a polygon) or not (an escape to the next subtree).
+int FirstBvNode(const CacheImage& image, int tile, bool leaf) {
+    const CacheImage::Tile& t = image.tiles[tile];
+    for (int i = 0; i < t.header.bvNodeCount; ++i) {
+        const auto node =
+            image.Get<dtBVNode>(t.sectionAt[CacheImage::BvNodes] + std::size_t(i) * sizeof(dtBVNode));
+        if ((node.i >= 0) == leaf) return i;
+    }
+    ADD_FAILURE() << "tile " << tile << " has no such node";
+    return 0;
+}
+
+using Image = CacheImage;
+
+const Spoil Spoils[] = {
+    // The mesh parameters.
+    {"max_tiles_beyond_memory", [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.maxTiles = 1 << 30; }); }},
+    {"max_tiles_of_two_million",
+     [](Image& m) {
+         m.EditParams([](dtNavMeshParams& p) {
+             p.maxTiles = 1 << 21;
+             p.maxPolys = 1;
+         });
+     }},
+    {"max_tiles_negative", [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.maxTiles = -16; }); }},
+    {"max_polys_beyond_the_reference_bits",
+     [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.maxPolys = 1 << 24; }); }},
+    {"max_polys_fewer_than_a_tile_has",
+     [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.maxPolys = 1; }); }},
+    {"tile_width_zero", [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.tileWidth = p.tileHeight = 0; }); }},
+    {"tile_width_nan", [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.tileWidth = NaN; }); }},
+    {"tile_height_tiny", [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.tileHeight = 1e-3f; }); }},
+    {"origin_infinite", [](Image& m) { m.EditParams([](dtNavMeshParams& p) { p.orig[0] = Inf; }); }},
+    // The settings and bounds stored beside them.
+    {"cell_size_nan", [](Image& m) { m.Set(CacheImage::SettingsAt + 4 * 4, NaN); }},
+    {"agent_radius_of_a_kilometre", [](Image& m) { m.Set(CacheImage::SettingsAt, 1000.0f); }},
+    {"bounds_nan", [](Image& m) { m.Set(CacheImage::BoundsAt + 3 * 4, NaN); }},
+    // A tile's header.
+    {"tile_outside_the_grid", [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.x = 1000; }); }},
+    {"tile_at_the_largest_int",
+     [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.y = std::numeric_limits<int>::max(); }); }},
+    {"tile_on_layer_one", [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.layer = 1; }); }},
+    {"two_tiles_in_one_place",
+     [](Image& m) {
+         const dtMeshHeader first = m.tiles[0].header;
+         m.EditHeader(1, [&](dtMeshHeader& h) {
+             h.x = first.x;
+             h.y = first.y;
+         });
+     }},
+    {"tile_version_other", [](Image& m) { m.EditHeader(0, [](dtMeshHeader& h) { h.version += 1; }); }},
+    {"tile_bounds_nan", [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.bmax[2] = NaN; }); }},
+    {"tile_quantisation_infinite",
+     [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.bvQuantFactor = Inf; }); }},
+    {"tile_for_another_agent",
+     [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.walkableRadius *= 2; }); }},
+    // Counts, with the sections resized to match so the tile's size still adds up.
+    {"no_links", [](Image& m) { m.Resize(m.Busiest(), Image::Links, 0); }},
+    {"no_polygons", [](Image& m) { m.Resize(m.Busiest(), Image::Polys, 0); }},
+    {"no_vertices", [](Image& m) { m.Resize(m.Busiest(), Image::Verts, 0); }},
+    {"polygon_without_a_detail_mesh",
+     [](Image& m) { m.Resize(m.Busiest(), Image::Polys, m.tiles[m.Busiest()].header.polyCount + 1); }},
+    {"one_detail_mesh_for_all",
+     [](Image& m) { m.Resize(m.Busiest(), Image::DetailMeshes, 1); }},
+    {"off_mesh_connection_added", [](Image& m) { m.Resize(m.Busiest(), Image::OffMeshCons, 1); }},
+    {"bv_tree_dropped_its_tail",
+     [](Image& m) { m.Resize(m.Busiest(), Image::BvNodes, m.tiles[m.Busiest()].header.bvNodeCount / 2); }},
+    // Counts that no longer add up to the tile's size.
+    {"polygon_count_doubled",
+     [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.polyCount *= 2; }); }},
+    {"link_count_negative", [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.maxLinkCount = -1; }); }},
+    // Indices pointing out of their arrays.
+    {"polygon_corner_past_the_vertices",
+     [](Image& m) {
+         const int t = m.Busiest(), verts = m.tiles[t].header.vertCount;
+         m.EditElement<dtPoly>(t, Image::Polys, 0, [&](dtPoly& p) { p.verts[1] = (unsigned short)verts; });
+     }},
+    {"polygon_corner_far_out",
+     [](Image& m) { m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0, [](dtPoly& p) { p.verts[0] = 0xffff; }); }},
+    {"polygon_of_255_corners",
+     [](Image& m) { m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0, [](dtPoly& p) { p.vertCount = 255; }); }},
+    {"polygon_of_2_corners",
+     [](Image& m) { m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0, [](dtPoly& p) { p.vertCount = 2; }); }},
+    {"polygon_as_off_mesh_link",
+     [](Image& m) {
+         m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0,
+                               [](dtPoly& p) { p.setType(DT_POLYTYPE_OFFMESH_CONNECTION); });
+     }},
+    {"neighbour_past_the_polygons",
+     [](Image& m) { m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0, [](dtPoly& p) { p.neis[0] = 0x7fff; }); }},
+    {"neighbour_on_side_nine",
+     [](Image& m) {
+         m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0, [](dtPoly& p) { p.neis[0] = DT_EXT_LINK | 9; });
+     }},
+    {"detail_vertices_far_out",
+     [](Image& m) {
+         m.EditElement<dtPolyDetail>(m.Busiest(), Image::DetailMeshes, 0, [](dtPolyDetail& d) {
+             d.vertBase = 0x10000000;
+             d.vertCount = 200;
+         });
+     }},
+    {"detail_triangles_far_out",
+     [](Image& m) {
+         m.EditElement<dtPolyDetail>(m.Busiest(), Image::DetailMeshes, 0,
+                                     [](dtPolyDetail& d) { d.triBase = 0x10000000; });
+     }},
+    {"detail_without_triangles",
+     [](Image& m) {
+         m.EditElement<dtPolyDetail>(m.Busiest(), Image::DetailMeshes, 0, [](dtPolyDetail& d) { d.triCount = 0; });
+     }},
+    {"detail_triangle_corner_past_its_mesh",
+     [](Image& m) {
+         const int t = m.Busiest();
+         const auto first = m.Get<dtPolyDetail>(m.tiles[t].sectionAt[Image::DetailMeshes]);
+         m.EditElement<std::array<unsigned char, 4>>(t, Image::DetailTris, int(first.triBase),
+                                                     [](std::array<unsigned char, 4>& tri) { tri[2] = 250; });
+     }},
+    {"bv_leaf_past_the_polygons",
+     [](Image& m) {
+         const int t = m.Busiest();
+         m.EditElement<dtBVNode>(t, Image::BvNodes, FirstBvNode(m, t, true),
+                                 [](dtBVNode& n) { n.i = std::numeric_limits<int>::max(); });
+     }},
+    {"bv_escape_backwards",
+     [](Image& m) {
+         const int t = m.Busiest();
+         m.EditElement<dtBVNode>(t, Image::BvNodes, FirstBvNode(m, t, false),
+                                 [](dtBVNode& n) { n.i = std::numeric_limits<int>::min(); });
+     }},
+    {"bv_escape_past_the_end",
+     [](Image& m) {
+         const int t = m.Busiest();
+         m.EditElement<dtBVNode>(t, Image::BvNodes, FirstBvNode(m, t, false), [](dtBVNode& n) { n.i = -100000; });
+     }},
+    // Numbers that are not numbers.
+    {"vertex_nan", [](Image& m) { m.EditElement<float>(m.Busiest(), Image::Verts, 0, [](float& x) { x = NaN; }); }},
+    {"detail_vertex_infinite",
+     [](Image& m) {
+         // The test world is flat: its detail meshes have no vertices of their own, so one is added.
+         const int t = m.Busiest(), count = m.tiles[t].header.detailVertCount;
+         m.Resize(t, Image::DetailVerts, count + 1);
+         m.EditElement<float>(t, Image::DetailVerts, count, [](float& x) { x = -Inf; });
+     }},
+};
+
+class HostileCache : public CacheFolderTest, public ::testing::WithParamInterface<Spoil> {};
+
+TEST_P(HostileCache, IsRebuiltNotTrusted) {
+    CacheImage image(GoodCache());
+    GetParam().apply(image);
+    const std::string bytes = image.Sealed();
+    ASSERT_NE(bytes, GoodCache());
+    WriteBytes(file(), bytes);
+    LogCapture log;
+    const std::string reason = ExpectRebuilt(file());
+    EXPECT_EQ(log.Count("Navigation mesh cache " + file().string() + " is damaged (" + reason + ")"), 1);
+    EXPECT_EQ(ReadBytes(file()), GoodCache());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoils, HostileCache, ::testing::ValuesIn(Spoils),
+                         [](const ::testing::TestParamInfo<Spoil>& info) { return std::string(info.param.name); });
 
 // Detour's allocator, failing the n-th allocation after it is set up, and keeping the blocks it hands out
 // meanwhile, so a test can see what was never given back.
