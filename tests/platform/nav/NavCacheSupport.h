@@ -118,6 +118,10 @@ public:
     template <class Change>
     void EditHeader(int tile, Change change) { Edit<dtMeshHeader>(tiles[tile].at, change); }
     // Element `index` of a section of a tile, as T.
+    template <class T>
+    T Element(int tile, Section section, int index) const {
+        return Get<T>(tiles[tile].sectionAt[section] + std::size_t(index) * ElementSize(section));
+    }
     template <class T, class Change>
     void EditElement(int tile, Section section, int index, Change change) {
         Edit<T>(tiles[tile].sectionAt[section] + std::size_t(index) * ElementSize(section), change);

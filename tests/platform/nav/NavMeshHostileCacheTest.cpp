@@ -4,6 +4,7 @@
 // of its own, so a crash shows which one it was.
 #include <recastnavigation/DetourAlloc.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <set>
@@ -42,15 +43,28 @@ struct Spoil {
 
 // The first bounding-volume node that is a leaf (a polygon) or not (an escape to the next subtree).
 int FirstBvNode(const CacheImage& image, int tile, bool leaf) {
-    const CacheImage::Tile& t = image.tiles[tile];
-    for (int i = 0; i < t.header.bvNodeCount; ++i) {
-        const auto node =
-            image.Get<dtBVNode>(t.sectionAt[CacheImage::BvNodes] + std::size_t(i) * sizeof(dtBVNode));
-        if ((node.i >= 0) == leaf) return i;
-    }
+    for (int i = 0; i < image.tiles[tile].header.bvNodeCount; ++i)
+        if ((image.Element<dtBVNode>(tile, CacheImage::BvNodes, i).i >= 0) == leaf) return i;
     ADD_FAILURE() << "tile " << tile << " has no such node";
     return 0;
 }
+
+// The first polygon edge whose neighbour entry passes `want`, with the polygon.
+struct Edge {
+    int poly = 0, edge = 0;
+    dtPoly p;
+};
+Edge FirstEdge(const CacheImage& image, int tile, bool (*want)(const dtPoly&, int edge)) {
+    for (int i = 0; i < image.tiles[tile].header.polyCount; ++i) {
+        const auto p = image.Element<dtPoly>(tile, CacheImage::Polys, i);
+        for (int j = 0; j < p.vertCount; ++j)
+            if (want(p, j)) return {i, j, p};
+    }
+    ADD_FAILURE() << "tile " << tile << " has no such edge";
+    return {};
+}
+
+bool InnerEdge(const dtPoly& p, int edge) { return p.neis[edge] != 0 && !(p.neis[edge] & DT_EXT_LINK); }
 
 using Image = CacheImage;
 
@@ -84,11 +98,16 @@ const Spoil Spoils[] = {
     {"tile_on_layer_one", [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.layer = 1; }); }},
     {"two_tiles_in_one_place",
      [](Image& m) {
-         const dtMeshHeader first = m.tiles[0].header;
-         m.EditHeader(1, [&](dtMeshHeader& h) {
-             h.x = first.x;
-             h.y = first.y;
-         });
+         // Tile 1 replaced by a copy of tile 0: sound alone, but Detour refuses the second.
+         auto block = [&](int t) {
+             const std::size_t end = m.tiles[t].at + m.Get<uint32_t>(m.tiles[t].sizeAt);
+             return std::pair(m.tiles[t].sizeAt, end - m.tiles[t].sizeAt);
+         };
+         const auto [firstAt, firstSize] = block(0);
+         const auto [secondAt, secondSize] = block(1);
+         std::string bytes = m.bytes;
+         bytes.replace(secondAt, secondSize, m.bytes, firstAt, firstSize);
+         m = CacheImage(bytes);
      }},
     {"tile_version_other", [](Image& m) { m.EditHeader(0, [](dtMeshHeader& h) { h.version += 1; }); }},
     {"tile_bounds_nan", [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.bmax[2] = NaN; }); }},
@@ -174,6 +193,56 @@ const Spoil Spoils[] = {
          const int t = m.Busiest();
          m.EditElement<dtBVNode>(t, Image::BvNodes, FirstBvNode(m, t, false), [](dtBVNode& n) { n.i = -100000; });
      }},
+    // Shapes Detour's raycast cannot walk through, and a nearest point it cannot find.
+    {"polygon_folded",
+     [](Image& m) {
+         m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0, [](dtPoly& p) { std::swap(p.verts[0], p.verts[1]); });
+     }},
+    {"polygon_wound_backwards",
+     [](Image& m) {
+         m.EditElement<dtPoly>(m.Busiest(), Image::Polys, 0,
+                               [](dtPoly& p) { std::reverse(p.verts, p.verts + p.vertCount); });
+     }},
+    {"vertex_outside_the_tile",
+     [](Image& m) {
+         const float width = m.Get<dtNavMeshParams>(CacheImage::ParamsAt).tileWidth;
+         m.EditElement<float>(m.Busiest(), Image::Verts, 0, [&](float& x) { x += 2 * width; });
+     }},
+    {"tile_bounds_on_another_cell",
+     [](Image& m) {
+         const float width = m.Get<dtNavMeshParams>(CacheImage::ParamsAt).tileWidth;
+         m.EditHeader(m.Busiest(), [&](dtMeshHeader& h) {
+             h.bmin[0] += width;
+             h.bmax[0] += width;
+         });
+     }},
+    {"tile_for_another_cell_size",
+     [](Image& m) { m.EditHeader(m.Busiest(), [](dtMeshHeader& h) { h.bvQuantFactor *= 2; }); }},
+    {"neighbour_not_sharing_the_edge",
+     [](Image& m) {
+         const int t = m.Busiest(), polys = m.tiles[t].header.polyCount;
+         const Edge e = FirstEdge(m, t, InnerEdge);
+         // Another polygon of the tile, neither this one nor the true neighbour.
+         int other = 0;
+         while (other == e.poly || other + 1 == e.p.neis[e.edge]) ++other;
+         ASSERT_LT(other, polys);
+         m.EditElement<dtPoly>(t, Image::Polys, e.poly,
+                               [&](dtPoly& p) { p.neis[e.edge] = (unsigned short)(other + 1); });
+     }},
+    {"portal_inside_the_tile",
+     [](Image& m) {
+         const int t = m.Busiest();
+         const Edge e = FirstEdge(m, t, InnerEdge);
+         m.EditElement<dtPoly>(t, Image::Polys, e.poly, [&](dtPoly& p) { p.neis[e.edge] = DT_EXT_LINK | 0; });
+     }},
+    {"detail_mesh_without_an_outline",
+     [](Image& m) {
+         const int t = m.Busiest();
+         const auto detail = m.Element<dtPolyDetail>(t, Image::DetailMeshes, 0);
+         for (int k = 0; k < detail.triCount; ++k)
+             m.EditElement<std::array<unsigned char, 4>>(t, Image::DetailTris, int(detail.triBase) + k,
+                                                         [](std::array<unsigned char, 4>& tri) { tri[3] = 0; });
+     }},
     // Numbers that are not numbers.
     {"vertex_nan", [](Image& m) { m.EditElement<float>(m.Busiest(), Image::Verts, 0, [](float& x) { x = NaN; }); }},
     {"detail_vertex_infinite",
@@ -196,7 +265,7 @@ TEST_P(HostileCache, IsRebuiltNotTrusted) {
     LogCapture log;
     const std::string reason = ExpectRebuilt(file());
     EXPECT_EQ(log.Count("Navigation mesh cache " + file().string() + " is damaged (" + reason + ")"), 1);
-    EXPECT_EQ(ReadBytes(file()), GoodCache());
+    EXPECT_TRUE(ReadBytes(file()) == GoodCache());
 }
 
 INSTANTIATE_TEST_SUITE_P(Spoils, HostileCache, ::testing::ValuesIn(Spoils),
