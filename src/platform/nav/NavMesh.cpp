@@ -1,7 +1,11 @@
 #include "platform/nav/NavMesh.h"
 
+#include <recastnavigation/DetourAlloc.h>
+
 #include <chrono>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshImpl.h"
@@ -12,6 +16,25 @@ float NavMeshPath::Length() const {
     float total = 0;
     for (std::size_t i = 1; i < corners.size(); ++i) total += Vector3::Distance(corners[i - 1], corners[i]);
     return total;
+}
+
+bool NavMesh::Impl::InitMesh(const dtNavMeshParams& params) {
+    mesh.reset(dtAllocNavMesh());
+    if (!mesh) return false;
+    if (dtStatusSucceed(mesh->init(&params))) return true;
+    // init sets the tile count before it allocates the tile array, and the destructor walks that many tiles: after
+    // a failed init the array is null or not yet cleared. A null array goes with the mesh's bare storage; any
+    // other is cleared first, so the destructor finds no tiles in it and frees everything init allocated.
+    // (Detour's only public way to the array is const.)
+    dtNavMesh* failed = mesh.release();
+    if (const dtMeshTile* tiles = std::as_const(*failed).getTile(0)) {
+        std::memset(const_cast<void*>(static_cast<const void*>(tiles)), 0,
+                    sizeof(dtMeshTile) * std::size_t(failed->getMaxTiles()));
+        dtFreeNavMesh(failed);
+    } else {
+        dtFree(failed);
+    }
+    return false;
 }
 
 bool NavMesh::Impl::InitQuery(std::string& error) {

@@ -3,8 +3,9 @@
 // queries below and carries the crowd of agents (see NavSystem).
 //
 // The game caches the city's mesh on disk: LoadOrBuild loads the file when its stored content hash matches the
-// sources and settings, and otherwise (missing, stale or damaged file) builds and rewrites it. The file is in the
-// machine's byte order; another machine's file reads as damaged and is rebuilt.
+// sources and settings, and otherwise (missing, stale, unreadable or damaged file) builds and rewrites it. The file
+// is in the machine's byte order; another machine's file reads as damaged and is rebuilt. It is the user's file to
+// change at will, so nothing in it reaches Detour unchecked.
 //
 // The mesh lies on the tops of Recast's voxels, so its surface reads up to one cellHeight above the geometry.
 // Not thread-safe: queries share one search buffer per mesh.
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Bounds.h"
@@ -59,8 +61,19 @@ public:
 
     // Writes a temporary file beside `file` and renames it over, so a failed save leaves the old file.
     bool Save(const std::filesystem::path& file, std::string* error = nullptr) const;
-    // Null when the file is missing or damaged; `error` says why.
+    // Null when the file is missing, cannot be read (not a regular file, too large, a read error) or is damaged;
+    // `error` says why.
     static std::unique_ptr<NavMesh> Load(const std::filesystem::path& file, std::string* error = nullptr);
+    // Load on the bytes of a cache file already in memory. Any bytes at all are safe to give it: it checks every
+    // count, index and number in them against the file's size and against what the builder makes before Detour
+    // sees any.
+    static std::unique_ptr<NavMesh> LoadFromBytes(std::string_view bytes, std::string* error = nullptr);
+    // The checksum a cache file's header holds, over every byte after the first CacheHeaderSize. ResealCache
+    // writes it into the header of `bytes` (false when they are shorter than a header), so a tool that edits a
+    // cache file can get past the damage check to the checks behind it.
+    static constexpr std::size_t CacheHeaderSize = 24;
+    static uint64_t CacheChecksum(std::string_view bytes);
+    static bool ResealCache(std::string& bytes);
     // The cached mesh when it was built from the same input; otherwise a fresh build, saved over the file.
     static std::unique_ptr<NavMesh> LoadOrBuild(const std::filesystem::path& file,
                                                 const std::vector<NavMeshBuildSource>& sources,

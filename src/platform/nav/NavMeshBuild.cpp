@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -242,6 +243,14 @@ private:
     static void Fail(BuildContext& ctx, const char* what) { ctx.lines.push_back(what); }
 };
 
+int BitsFor(unsigned value) {
+    int bits = 0;
+    while ((1u << bits) < value) ++bits;
+    return bits;
+}
+
+}  // namespace
+
 std::string SettingsProblem(const NavMeshSettings& s) {
     auto positive = [](float v) { return std::isfinite(v) && v > 0; };
     if (!positive(s.cellSize) || !positive(s.cellHeight)) return "cellSize and cellHeight must be above 0";
@@ -258,13 +267,38 @@ std::string SettingsProblem(const NavMeshSettings& s) {
     return {};
 }
 
-int BitsFor(unsigned value) {
-    int bits = 0;
-    while ((1u << bits) < value) ++bits;
-    return bits;
+std::string MakeTileGrid(const NavMeshSettings& settings, const Bounds& bounds, TileGrid& grid) {
+    // A little headroom in y, so ground lying exactly on the bounds is not clipped.
+    const Vector3 lo = bounds.min() - Vector3(0, settings.cellHeight, 0);
+    const Vector3 size = bounds.max() - bounds.min();
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(lo.z) || !(size.x < 1e6f) ||
+        !(size.z < 1e6f))
+        return "the bounds are not finite or wider than 1000 km";
+    const float tileWidth = float(settings.tileSize) * settings.cellSize;
+    // Counted in floats, as a tiny cell can make more tiles than an int holds.
+    const float acrossX = std::max(1.0f, std::ceil(size.x / tileWidth));
+    const float acrossZ = std::max(1.0f, std::ceil(size.z / tileWidth));
+    // 32-bit polygon references: tile bits + polygon bits may use 22 bits, the rest is Detour's salt.
+    constexpr int ReferenceBits = 22, MaxTileBits = 16;
+    if (!(acrossX * acrossZ <= float(1 << MaxTileBits))) {
+        char text[96];
+        std::snprintf(text, sizeof(text), "%.0f x %.0f tiles are too many; raise tileSize or cellSize",
+                      double(acrossX), double(acrossZ));
+        return text;
+    }
+    grid.tilesX = int(acrossX);
+    grid.tilesZ = int(acrossZ);
+    const int tileBits = BitsFor(unsigned(grid.tilesX) * unsigned(grid.tilesZ));
+    std::memset(&grid.params, 0, sizeof(grid.params));
+    grid.params.orig[0] = lo.x;
+    grid.params.orig[1] = lo.y;
+    grid.params.orig[2] = lo.z;
+    grid.params.tileWidth = tileWidth;
+    grid.params.tileHeight = tileWidth;
+    grid.params.maxTiles = 1 << tileBits;
+    grid.params.maxPolys = 1 << (ReferenceBits - tileBits);
+    return {};
 }
-
-}  // namespace
 
 std::unique_ptr<NavMesh::Impl> BuildDetourMesh(const std::vector<NavMeshBuildSource>& sources,
                                                const NavMeshSettings& settings, const Bounds& bounds) {
@@ -295,38 +329,23 @@ std::unique_ptr<NavMesh::Impl> BuildDetourMesh(const std::vector<NavMeshBuildSou
     cfg.height = cfg.width;
     cfg.detailSampleDist = settings.detailSampleDistance < 0.9f ? 0 : cfg.cs * settings.detailSampleDistance;
     cfg.detailSampleMaxError = cfg.ch * settings.detailSampleMaxError;
-    // A little headroom in y, so ground lying exactly on the bounds is not clipped.
-    const Vector3 lo = bounds.min() - Vector3(0, cfg.ch, 0), hi = bounds.max() + Vector3(0, cfg.ch, 0);
-    cfg.bmin[1] = lo.y;
-    cfg.bmax[1] = hi.y;
-
-    const float tileWidth = float(cfg.tileSize) * cfg.cs;
-    const int tilesX = std::max(1, int(std::ceil((hi.x - lo.x) / tileWidth)));
-    const int tilesZ = std::max(1, int(std::ceil((hi.z - lo.z) / tileWidth)));
-    // 32-bit polygon references: tile bits + polygon bits may use 22 bits, the rest is Detour's salt.
-    const int tileBits = BitsFor(unsigned(tilesX) * unsigned(tilesZ));
-    if (tileBits > 16 || !(hi.x - lo.x < 1e6f) || !(hi.z - lo.z < 1e6f)) {
-        Debug::LogError("Navigation mesh not built: " + std::to_string(tilesX) + " x " + std::to_string(tilesZ) +
-                        " tiles are too many; raise tileSize or cellSize");
+    TileGrid grid;
+    if (std::string problem = MakeTileGrid(settings, bounds, grid); !problem.empty()) {
+        Debug::LogError("Navigation mesh not built: " + problem);
         return nullptr;
     }
-    const int polyBits = 22 - tileBits;
+    const dtNavMeshParams& params = grid.params;
+    const int tilesX = grid.tilesX, tilesZ = grid.tilesZ;
+    const float tileWidth = params.tileWidth;
+    const Vector3 lo(params.orig[0], params.orig[1], params.orig[2]);
+    cfg.bmin[1] = lo.y;
+    cfg.bmax[1] = bounds.max().y + cfg.ch;
 
     auto impl = std::make_unique<NavMesh::Impl>();
     impl->settings = settings;
     impl->bounds = bounds;
-    impl->mesh.reset(dtAllocNavMesh());
-    dtNavMeshParams params;
-    std::memset(&params, 0, sizeof(params));
-    params.orig[0] = lo.x;
-    params.orig[1] = lo.y;
-    params.orig[2] = lo.z;
-    params.tileWidth = tileWidth;
-    params.tileHeight = tileWidth;
-    params.maxTiles = 1 << tileBits;
-    params.maxPolys = 1 << polyBits;
     std::string error;
-    if (!impl->mesh || dtStatusFailed(impl->mesh->init(&params)) || !impl->InitQuery(error)) {
+    if (!impl->InitMesh(params) || !impl->InitQuery(error)) {
         Debug::LogError("Navigation mesh not built: Detour refused the mesh parameters " + error);
         return nullptr;
     }

@@ -3,15 +3,21 @@
 // Layout (machine byte order):
 //   "CDNV", builder version (u32), content hash (u64), checksum of the rest (u64),
 //   settings, bounds, Detour mesh parameters, tile count (u32), then per tile its size (u32) and Detour's bytes.
-// The checksum catches damage before Detour sees a tile: Detour trusts the counts inside tile data.
+// The checksum catches damage; it does not make the file trustworthy, as the file is the user's. Detour trusts
+// every count and index in tile data, so before it sees any, the loader holds the mesh parameters against the
+// ones the stored settings and bounds give, and each tile against them and against itself (NavMeshTileCheck).
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
@@ -23,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char Magic[4] = {'C', 'D', 'N', 'V'};
-constexpr std::size_t HeaderSize = 4 + 4 + 8 + 8;
+constexpr std::size_t HeaderSize = NavMesh::CacheHeaderSize;
+constexpr std::size_t ChecksumOffset = HeaderSize - sizeof(uint64_t);
+static_assert(HeaderSize == sizeof(Magic) + sizeof(navdetail::BuilderVersion) + 2 * sizeof(uint64_t));
 
 // FNV-1a, 64 bits: a cache key and a damage check, not a defence against tampering.
 class Hasher {
@@ -65,7 +73,7 @@ public:
 
 class Reader {
 public:
-    Reader(const std::string& bytes, std::size_t start) : bytes(bytes), pos(start) {}
+    Reader(std::string_view bytes, std::size_t start) : bytes(bytes), pos(start) {}
     template <class T>
     bool Value(T& v) {
         if (bytes.size() - pos < sizeof(T)) return false;
@@ -79,7 +87,7 @@ public:
     void Skip(std::size_t n) { pos += n; }
 
 private:
-    const std::string& bytes;
+    std::string_view bytes;
     std::size_t pos;
 };
 
@@ -110,31 +118,74 @@ bool ReadSettings(Reader& r, NavMeshSettings& s) {
     return ok;
 }
 
-// The size Detour's addTile derives from the counts in a tile's header; anything else is damage.
-bool TileSizeMatches(const unsigned char* data, std::size_t size) {
-    if (size < sizeof(dtMeshHeader)) return false;
-    dtMeshHeader h;
-    std::memcpy(&h, data, sizeof(h));
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
-    const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
-                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
-    for (int c : counts)
-        if (c < 0 || c > (1 << 24)) return false;
-    auto align = [](uint64_t x) { return (x + 3) & ~uint64_t(3); };
-    const uint64_t expected =
-        align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * uint64_t(h.vertCount)) +
-        align(sizeof(dtPoly) * uint64_t(h.polyCount)) + align(sizeof(dtLink) * uint64_t(h.maxLinkCount)) +
-        align(sizeof(dtPolyDetail) * uint64_t(h.detailMeshCount)) +
-        align(sizeof(float) * 3 * uint64_t(h.detailVertCount)) + align(4 * uint64_t(h.detailTriCount)) +
-        align(sizeof(dtBVNode) * uint64_t(h.bvNodeCount)) +
-        align(sizeof(dtOffMeshConnection) * uint64_t(h.offMeshConCount));
-    return expected == size;
+// A cache stores the settings and bounds that went into its content hash, so those of a sound one are the caller's.
+bool SameSettingsAndBounds(const NavMesh& mesh, const NavMeshSettings& settings, const Bounds& bounds) {
+    Writer stored, wanted;
+    VisitSettings(stored, mesh.settings());
+    stored.Vector(mesh.bounds().center);
+    stored.Vector(mesh.bounds().extents);
+    VisitSettings(wanted, settings);
+    wanted.Vector(bounds.center);
+    wanted.Vector(bounds.extents);
+    return stored.bytes == wanted.bytes;
 }
 
 bool Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
     return false;
 }
+
+std::unique_ptr<NavMesh> Refuse(std::string* error, std::string text) {
+    Fail(error, std::move(text));
+    return nullptr;
+}
+
+// The city's cache is under a megabyte; a file far larger is not one, and is not read into memory.
+constexpr std::size_t MaxFileSize = std::size_t(256) << 20;
+
+enum class ReadResult { Read, Missing, Failed };
+
+// The whole file, without trusting what the path names: the open does not wait for a pipe's writer, and only a
+// regular file is read, never more than MaxFileSize of it. `error` says why on Missing and Failed.
+ReadResult ReadCacheFile(const fs::path& file, std::string& bytes, std::string& error) {
+    const std::string tooLarge = "larger than " + std::to_string(MaxFileSize >> 20) + " MiB";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        error = std::system_category().message(why);
+        return why == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        error = std::system_category().message(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = "a folder";
+    else if (!S_ISREG(info.st_mode))
+        error = "not a regular file";
+    else if (uint64_t(info.st_size) > MaxFileSize)
+        error = tooLarge;
+    // Read to the end rather than to st_size, which some files do not keep (those under /proc, or one growing).
+    bytes.clear();
+    char chunk[1 << 16];
+    while (error.empty()) {
+        const ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        if (count < 0) {
+            if (errno != EINTR) error = std::system_category().message(errno);
+        } else if (count == 0) {
+            break;
+        } else if (bytes.size() + std::size_t(count) > MaxFileSize) {
+            error = tooLarge;
+        } else {
+            bytes.append(chunk, std::size_t(count));
+        }
+    }
+    ::close(fd);
+    return error.empty() ? ReadResult::Read : ReadResult::Failed;
+}
+
+struct DetourFree {
+    void operator()(unsigned char* data) const { dtFree(data); }
+};
 
 }  // namespace
 
@@ -174,47 +225,49 @@ bool NavMesh::Save(const std::filesystem::path& file, std::string* error) const 
         payload.Value(uint32_t(t->dataSize));
         payload.bytes.append(reinterpret_cast<const char*>(t->data), std::size_t(t->dataSize));
     }
-    Hasher checksum;
-    checksum.Bytes(payload.bytes.data(), payload.bytes.size());
-
     Writer out;
     out.bytes.append(Magic, sizeof(Magic));
     out.Value(navdetail::BuilderVersion);
     out.Value(impl->contentHash);
-    out.Value(checksum.Digest());
+    out.Value(uint64_t(0));
     out.bytes += payload.bytes;
+    ResealCache(out.bytes);
     std::string why;
     if (!WriteFileAtomically(file, out.bytes, why)) return Fail(error, why);
     return true;
 }
 
+uint64_t NavMesh::CacheChecksum(std::string_view bytes) {
+    Hasher h;
+    if (bytes.size() > HeaderSize) h.Bytes(bytes.data() + HeaderSize, bytes.size() - HeaderSize);
+    return h.Digest();
+}
+
+bool NavMesh::ResealCache(std::string& bytes) {
+    if (bytes.size() < HeaderSize) return false;
+    const uint64_t checksum = CacheChecksum(bytes);
+    std::memcpy(bytes.data() + ChecksumOffset, &checksum, sizeof(checksum));
+    return true;
+}
+
 std::unique_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Fail(error, "cannot open " + file.string());
-        return nullptr;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0) {
-        Fail(error, "not a navigation mesh file");
-        return nullptr;
-    }
+    std::string bytes, why;
+    if (ReadCacheFile(file, bytes, why) != ReadResult::Read) return Refuse(error, why);
+    return LoadFromBytes(bytes, error);
+}
+
+std::unique_ptr<NavMesh> NavMesh::LoadFromBytes(std::string_view bytes, std::string* error) {
+    if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0)
+        return Refuse(error, "not a navigation mesh file");
     Reader header(bytes, sizeof(Magic));
     uint32_t version = 0;
     uint64_t contentHash = 0, checksum = 0;
     header.Value(version);
     header.Value(contentHash);
     header.Value(checksum);
-    if (version != navdetail::BuilderVersion) {
-        Fail(error, "written by builder version " + std::to_string(version));
-        return nullptr;
-    }
-    Hasher actual;
-    actual.Bytes(bytes.data() + HeaderSize, bytes.size() - HeaderSize);
-    if (actual.Digest() != checksum) {
-        Fail(error, "checksum mismatch");
-        return nullptr;
-    }
+    if (version != navdetail::BuilderVersion)
+        return Refuse(error, "written by builder version " + std::to_string(version));
+    if (CacheChecksum(bytes) != checksum) return Refuse(error, "checksum mismatch");
 
     auto impl = std::make_unique<Impl>();
     impl->contentHash = contentHash;
@@ -223,48 +276,40 @@ std::unique_ptr<NavMesh> NavMesh::Load(const std::filesystem::path& file, std::s
     dtNavMeshParams params;
     uint32_t tiles = 0;
     if (!ReadSettings(r, impl->settings) || !r.Vector(impl->bounds.center) || !r.Vector(impl->bounds.extents) ||
-        !r.Value(params) || !r.Value(tiles)) {
-        Fail(error, "truncated header");
-        return nullptr;
-    }
-    impl->mesh.reset(dtAllocNavMesh());
-    if (!impl->mesh || params.maxTiles <= 0 || tiles > uint32_t(params.maxTiles) ||
-        dtStatusFailed(impl->mesh->init(&params))) {
-        Fail(error, "bad mesh parameters");
-        return nullptr;
-    }
+        !r.Value(params) || !r.Value(tiles))
+        return Refuse(error, "truncated header");
+    if (std::string problem = navdetail::SettingsProblem(impl->settings); !problem.empty())
+        return Refuse(error, "stored settings: " + problem);
+    const Vector3& extents = impl->bounds.extents;
+    if (!(extents.x >= 0 && extents.y >= 0 && extents.z >= 0)) return Refuse(error, "stored bounds are not a box");
+    // The builder derives the parameters from the settings and bounds; any others could make Detour allocate
+    // what the file asks, or share out the bits of a polygon reference other than the tiles expect.
+    navdetail::TileGrid grid;
+    if (std::string problem = navdetail::MakeTileGrid(impl->settings, impl->bounds, grid); !problem.empty())
+        return Refuse(error, "stored bounds: " + problem);
+    if (std::memcmp(&params, &grid.params, sizeof(params)) != 0)
+        return Refuse(error, "mesh parameters that its settings and bounds do not give");
+    if (tiles > uint32_t(grid.tilesX * grid.tilesZ)) return Refuse(error, "more tiles than its bounds hold");
+    if (!impl->InitMesh(params)) return Refuse(error, "Detour could not set up the mesh");
     for (uint32_t i = 0; i < tiles; ++i) {
+        const std::string tile = "tile " + std::to_string(i);
         uint32_t size = 0;
-        if (!r.Value(size) || size == 0 || size > r.Remaining()) {
-            Fail(error, "truncated tile " + std::to_string(i));
-            return nullptr;
-        }
-        if (!TileSizeMatches(reinterpret_cast<const unsigned char*>(r.Here()), size)) {
-            Fail(error, "damaged tile " + std::to_string(i));
-            return nullptr;
-        }
-        auto* data = static_cast<unsigned char*>(dtAlloc(int(size), DT_ALLOC_PERM));
-        if (!data) {
-            Fail(error, "out of memory");
-            return nullptr;
-        }
-        std::memcpy(data, r.Here(), size);
+        if (!r.Value(size) || size > r.Remaining() || size > uint32_t(std::numeric_limits<int>::max()))
+            return Refuse(error, "truncated " + tile);
+        // Checked in Detour's own allocation, aligned as Detour reads it.
+        std::unique_ptr<unsigned char[], DetourFree> data(static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)));
+        if (!data) return Refuse(error, "out of memory for " + tile);
+        std::memcpy(data.get(), r.Here(), size);
         r.Skip(size);
-        if (dtStatusFailed(impl->mesh->addTile(data, int(size), DT_TILE_FREE_DATA, 0, nullptr))) {
-            dtFree(data);
-            Fail(error, "Detour refused tile " + std::to_string(i));
-            return nullptr;
-        }
+        if (std::string problem = navdetail::TileProblem(data.get(), size, grid, impl->settings); !problem.empty())
+            return Refuse(error, tile + " " + problem);
+        if (dtStatusFailed(impl->mesh->addTile(data.get(), int(size), DT_TILE_FREE_DATA, 0, nullptr)))
+            return Refuse(error, "Detour refused " + tile);
+        data.release();  // the mesh owns it now
     }
-    if (r.Remaining() != 0) {
-        Fail(error, "trailing bytes");
-        return nullptr;
-    }
+    if (r.Remaining() != 0) return Refuse(error, "trailing bytes");
     std::string why;
-    if (!impl->InitQuery(why)) {
-        Fail(error, why);
-        return nullptr;
-    }
+    if (!impl->InitQuery(why)) return Refuse(error, why);
     return NavMeshAccess::Make(std::move(impl));
 }
 
@@ -277,20 +322,27 @@ std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::filesystem::path& file,
 std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::filesystem::path& file,
                                               const std::vector<NavMeshBuildSource>& sources,
                                               const NavMeshSettings& settings, const Bounds& bounds) {
-    const uint64_t wanted = ContentHash(sources, settings, bounds);
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
-        std::string why;
-        std::unique_ptr<NavMesh> cached = Load(file, &why);
-        if (cached && cached->contentHash() == wanted) return cached;
-        if (cached)
-            Debug::Log("Navigation mesh cache " + file.string() + " was built from other input; rebuilding");
-        else
-            Debug::LogWarning("Navigation mesh cache " + file.string() + " is damaged (" + why + "); rebuilding");
+    const std::string name = "Navigation mesh cache " + file.string();
+    std::string bytes, why;
+    switch (ReadCacheFile(file, bytes, why)) {
+    case ReadResult::Missing:
+        break;
+    case ReadResult::Failed:
+        Debug::LogWarning(name + " cannot be read (" + why + "); rebuilding");
+        break;
+    case ReadResult::Read:
+        if (std::unique_ptr<NavMesh> cached = LoadFromBytes(bytes, &why)) {
+            if (cached->contentHash() == ContentHash(sources, settings, bounds) &&
+                SameSettingsAndBounds(*cached, settings, bounds))
+                return cached;
+            Debug::Log(name + " was built from other input; rebuilding");
+        } else {
+            Debug::LogWarning(name + " is damaged (" + why + "); rebuilding");
+        }
+        break;
     }
     std::unique_ptr<NavMesh> built = Build(sources, settings, bounds);
     if (!built) return nullptr;
-    std::string why;
     if (!built->Save(file, &why)) Debug::LogWarning("Navigation mesh cache not saved: " + why);
     return built;
 }

@@ -26,6 +26,8 @@ struct NavMesh::Impl {
     uint64_t contentHash = 0;
     bool fromCache = false;
 
+    // A fresh Detour mesh on `params`; false (and no mesh) when Detour refuses them or runs out of memory.
+    bool InitMesh(const dtNavMeshParams& params);
     // Sets up the query object once the mesh has its tiles; false (with `error`) when Detour refuses.
     bool InitQuery(std::string& error);
 };
@@ -43,6 +45,23 @@ namespace navdetail {
 constexpr int QueryNodes = 65534;
 // Version of the builder and of the file layout; bumping it makes every cached mesh stale.
 constexpr uint32_t BuilderVersion = 1;
+
+// Why the builder cannot work with these settings; empty when it can.
+std::string SettingsProblem(const NavMeshSettings& settings);
+
+// Detour's tiles over the bounds: tile (x, y) covers x from orig[0] + x * tileWidth, z likewise, for x below
+// tilesX and y below tilesZ; maxTiles and maxPolys share the 22 bits of a polygon reference that Detour's salt
+// leaves. Empty, or why the bounds do not fit (not finite, or too many tiles for the bits).
+struct TileGrid {
+    dtNavMeshParams params;
+    int tilesX = 0, tilesZ = 0;
+};
+std::string MakeTileGrid(const NavMeshSettings& settings, const Bounds& bounds, TileGrid& grid);
+
+// Why Detour must not be given this tile data for a mesh on `grid` built with `settings`; empty when every count,
+// index and number in it is one Detour can walk safely. `data` needs the alignment of a Detour allocation.
+std::string TileProblem(const unsigned char* data, std::size_t size, const TileGrid& grid,
+                        const NavMeshSettings& settings);
 
 // Recast and Detour from sources; null (after logging why) for settings that cannot work.
 std::unique_ptr<NavMesh::Impl> BuildDetourMesh(const std::vector<NavMeshBuildSource>& sources,

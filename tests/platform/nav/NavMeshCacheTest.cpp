@@ -1,48 +1,12 @@
 // The on-disk cache: round trips, stale input and damaged files.
-#include <fstream>
-#include <iterator>
-
-#include "NavTestSupport.h"
-#include "platform/core/Log.h"
+#include "NavCacheSupport.h"
 
 namespace navtest {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Answers of a spread of queries, to compare two meshes by.
-std::vector<Vector3> Fingerprint(const NavMesh& mesh) {
-    std::vector<Vector3> out;
-    const Vector3 probes[] = {{-20, 0, 0}, {20, 0, 0}, {45, 0, -30}, {-30, 0, 45}, {0, 2, 0}, {60, 0, 10}};
-    for (const Vector3& p : probes) {
-        NavMeshHit hit;
-        out.push_back(mesh.SamplePosition(p, 20, NavAreas::AllAreas, hit) ? hit.position : Vector3(-1, -1, -1));
-        for (const Vector3& q : probes) {
-            NavMeshPath path;
-            mesh.CalculatePath(p, q, NavAreas::AllAreas, path);
-            out.insert(out.end(), path.corners.begin(), path.corners.end());
-            out.push_back(Vector3(float(path.status), float(path.corners.size()), 0));
-        }
-    }
-    return out;
-}
-
-class NavMeshCache : public ::testing::Test {
-protected:
-    NavMeshCache() { Debug::SetEcho(false); }
-    ~NavMeshCache() override { Debug::SetEcho(true); }
-    TempFolder folder;
-    fs::path file() const { return folder.path / "city.navmesh"; }
-};
+using NavMeshCache = CacheFolderTest;
 
 TEST_F(NavMeshCache, SaveAndLoadGiveTheSameAnswers) {
     auto built = WorldMesh();
@@ -134,17 +98,28 @@ TEST_F(NavMeshCache, DamagedFileIsRebuiltWithALogLine) {
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
         WriteBytes(file(), d.bytes);
-        std::string error;
-        EXPECT_EQ(NavMesh::Load(file(), &error), nullptr);
-        EXPECT_FALSE(error.empty());
         LogCapture log;
-        auto mesh = NavMesh::LoadOrBuild(file(), WorldSources(), WorldSettings());
-        ASSERT_NE(mesh, nullptr);
-        EXPECT_FALSE(mesh->loadedFromCache());
+        ExpectRebuilt(file());
         EXPECT_EQ(log.Count("is damaged"), 1);
         EXPECT_EQ(log.Count(LogLevel::Warning), 1);
         EXPECT_EQ(ReadBytes(file()), good);  // replaced by a sound file
     }
+}
+
+// The content hash covers the settings and bounds the caller gives; those stored beside it must be the same, or
+// the mesh would come back with settings nobody asked for.
+TEST_F(NavMeshCache, StoredSettingsUnlikeTheHashedOnesAreRebuilt) {
+    ASSERT_TRUE(WorldMesh()->Save(file()));
+    CacheImage image(ReadBytes(file()));
+    image.Set(CacheImage::SettingsAt + 11 * 4, 2.5f);  // detailSampleMaxError, which no check of the tiles can see
+    WriteBytes(file(), image.Sealed());
+    ASSERT_NE(NavMesh::Load(file()), nullptr);
+    LogCapture log;
+    auto mesh = NavMesh::LoadOrBuild(file(), WorldSources(), WorldSettings());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(mesh->loadedFromCache());
+    EXPECT_EQ(log.Count("other input; rebuilding"), 1);
+    EXPECT_EQ(mesh->settings().detailSampleMaxError, WorldSettings().detailSampleMaxError);
 }
 
 TEST_F(NavMeshCache, UnwritableCacheStillGivesAMesh) {
