@@ -20,6 +20,7 @@
 #include "vehicle/CarMETERS.h"
 #include "vehicle/FuelRig.h"
 #include "vehicle/GasolineControl.h"
+#include "vehicle/MobileController.h"
 #include "world/TemplateRegistry.h"
 
 namespace citydrive {
@@ -191,6 +192,8 @@ void StartGenerate::Start() {
     // The controller that drives it.
     playerCarController = car->GetComponent<engine::VehicleController>();
     if (!playerCarController) Debug::LogWarning("StartGenerate: the player car has no vehicle controller");
+    // The HUD's light and indicator buttons act on it.
+    if (MobileController* hub = MobileController::Instance.get()) hub->car = playerCarController;
 
     // The navigation line rides ahead of the car.
     if (GameObject* line = navLine.get()) {

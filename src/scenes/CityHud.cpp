@@ -16,6 +16,7 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Sprite.h"
 #include "ui/HudKit.h"
+#include "vehicle/MobileController.h"
 
 namespace citydrive {
 
@@ -159,6 +160,44 @@ void BuildCameraButton(GameObject* canvas, StartGenerate& rig, CityHud& hud) {
     hud.cameraButton = button;
 }
 
+// A square driving button in the row above the dashboard, bound to the input hub; its icon is drawn from sprites
+// the hub colours as the car's lamps change.
+Button* DrivingButton(GameObject* canvas, const std::string& name, float x, MobileController& hub,
+                      const char* method) {
+    return AddButton(canvas->transform(), name, {{1.0f, 0.0f}, {1.0f, 0.0f}, {x, 176.0f}, {72.0f, 72.0f}},
+                     {0.14f, 0.17f, 0.22f, 0.9f}, hub, method, 0);
+}
+
+Sprite* IconPart(Button* button, const char* name, const Vector2& at, const Vector2& size, float rotation = 0.0f) {
+    Sprite* part = AddWidget<Sprite>(button->transform(), name, {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size});
+    part->color = MobileController::IconOff;
+    part->raycastTarget = false;
+    part->rotation = rotation;
+    return part;
+}
+
+// An arrow of a diamond head and a shaft, pointing left (-1) or right (+1).
+void Arrow(Button* button, float side) {
+    IconPart(button, "Head", {side * 9.0f, 0.0f}, {24.0f, 24.0f}, 45.0f);
+    IconPart(button, "Shaft", {side * -6.0f, 0.0f}, {22.0f, 10.0f});
+}
+
+// Above the dashboard, from the left: the left indicator, the low beams, the right indicator.
+void BuildLightButtons(GameObject* canvas) {
+    auto* hub = canvas->AddComponent<MobileController>();
+    Button* right = DrivingButton(canvas, "butIndicatorRight", -16.0f, *hub, "ButIndicatorRight_Click");
+    Arrow(right, 1.0f);
+    Button* lights = DrivingButton(canvas, "butHeadLight", -98.0f, *hub, "ButHeadLight_Click");
+    // A lamp and the beams it throws down the road.
+    IconPart(lights, "Lamp", {10.0f, 0.0f}, {16.0f, 28.0f});
+    for (float y : {-9.0f, 0.0f, 9.0f}) IconPart(lights, "Beam", {-10.0f, y - 2.0f}, {18.0f, 4.0f}, -15.0f);
+    Button* left = DrivingButton(canvas, "butIndicatorLeft", -180.0f, *hub, "ButIndicatorLeft_Click");
+    Arrow(left, -1.0f);
+    hub->butHeadLight = &lights->gameObject();
+    hub->butIndicatorLeft = &left->gameObject();
+    hub->butIndicatorRight = &right->gameObject();
+}
+
 void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
     GameObject* dashboard =
         &Panel("Dashboard", canvas, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {420.0f, 148.0f}})->gameObject();
@@ -232,6 +271,7 @@ CityHud BuildCityHud(StartGenerate& rig) {
     BuildNeedsBars(canvasObject, hud);
     BuildCameraButton(canvasObject, rig, hud);
     BuildDashboard(canvasObject, rig);
+    BuildLightButtons(canvasObject);
     BuildPopups(canvasObject, rig);
     // The job HUD: route captions, the fines banner, the refill offers and the hold mark the car's job points fill;
     // then the cargo offer and settlement windows.

@@ -1,6 +1,7 @@
 #pragma once
 // The city's HUD on a 1280x720 landscape canvas: money, karma, the driver's food and sleep meters, the camera
-// button and the dashboard widgets the player car's components take over.
+// button, the dashboard widgets the player car's components take over, and the light and indicator buttons of the
+// input hub (MobileController, on the canvas).
 #include "platform/core/Handle.h"
 
 namespace engine {

@@ -423,10 +423,10 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount, const std::string&
     AddCarWheels(root, {.radius = s.wheelRadius, .width = 0.3f, .halfTrack = s.halfTrack, .mountY = mount,
                         .axles = s.axles, .mass = car.DefaultMass, .grip = car.Handling.Grip, .tyre = f.tyre,
                         .hub = nullptr});
-    // Lamps spread across the track, so they sit inside the body's corners.
+    // Lamps spread across the track, so they sit inside the body's corners; the headlights light the road.
     AddLamps(root,
              {.zFront = s.lampZFront, .zRear = s.lampZRear, .y = s.lampY, .halfWidth = s.halfTrack,
-              .highBeamLift = 0.15f, .indicatorLift = 0.2f, .lampSize = {0.25f, 0.14f, 0.05f}},
+              .highBeamLift = 0.15f, .indicatorLift = 0.2f, .lampSize = {0.25f, 0.14f, 0.05f}, .beamRange = 28.0f},
              f.lamps);
     Child(root, "brakeIndicatorZone", {0, mount, s.lampZFront + 3.0f});
 

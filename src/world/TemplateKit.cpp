@@ -5,6 +5,7 @@
 
 #include "platform/math/Matrix4x4.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
@@ -111,27 +112,33 @@ void AddCarWheels(GameObject* root, const CarWheels& w) {
 }
 
 void AddLamps(GameObject* parent, const LampLine& line, const LampFinishes& f) {
+    using engine::VehicleLightType;
     struct Lamp {
-        engine::VehicleLightType type;
+        VehicleLightType type;
         const char* name;
         bool front;
         float xFactor;  // across the lamp line, signed per side
-        const MaterialPtr* material;
+        int lens;       // index into the lens materials below
+        const MaterialPtr* glow;
     };
     const Lamp lamps[] = {
-        {engine::VehicleLightType::HeadlightLow, "HeadlightLow", true, 0.72f, &f.headlight},
-        {engine::VehicleLightType::HeadlightHigh, "HeadlightHigh", true, 0.5f, &f.headlight},
-        {engine::VehicleLightType::Brake, "BrakeLights", false, 0.78f, &f.brake},
-        {engine::VehicleLightType::Reverse, "ReverseLights", false, 0.55f, &f.reverse},
-        {engine::VehicleLightType::IndicatorLeft, "IndicatorLeft", true, -0.92f, &f.indicator},
-        {engine::VehicleLightType::IndicatorRight, "IndicatorRight", true, 0.92f, &f.indicator},
+        {VehicleLightType::HeadlightLow, "HeadlightLow", true, 0.72f, 0, &f.headlight},
+        {VehicleLightType::HeadlightHigh, "HeadlightHigh", true, 0.5f, 0, &f.headlight},
+        {VehicleLightType::Brake, "BrakeLights", false, 0.78f, 1, &f.brake},
+        {VehicleLightType::Reverse, "ReverseLights", false, 0.55f, 2, &f.reverse},
+        {VehicleLightType::IndicatorLeft, "IndicatorLeft", true, -0.92f, 3, &f.indicator},
+        {VehicleLightType::IndicatorRight, "IndicatorRight", true, 0.92f, 3, &f.indicator},
     };
+    // The glow is a shade larger than the glass, so a lit lamp covers it from every side.
+    const Vector3 glowSize = line.lampSize * 1.08f;
+    std::vector<BodyBox> lenses;
     for (const Lamp& lamp : lamps) {
         GameObject* group = Child(parent, lamp.name, Vector3::zero());
         group->AddComponent<engine::VehicleLight>()->type = lamp.type;
-        const bool indicator = lamp.type == engine::VehicleLightType::IndicatorLeft ||
-                               lamp.type == engine::VehicleLightType::IndicatorRight;
-        const float y = line.y + (lamp.type == engine::VehicleLightType::HeadlightHigh ? line.highBeamLift : 0.0f);
+        const bool indicator =
+            lamp.type == VehicleLightType::IndicatorLeft || lamp.type == VehicleLightType::IndicatorRight;
+        const bool high = lamp.type == VehicleLightType::HeadlightHigh;
+        const float y = line.y + (high ? line.highBeamLift : 0.0f);
         std::vector<Vector3> spots;
         if (indicator) {
             const float x = lamp.xFactor * line.halfWidth;
@@ -140,9 +147,25 @@ void AddLamps(GameObject* parent, const LampLine& line, const LampFinishes& f) {
             const float z = lamp.front ? line.zFront : line.zRear;
             spots = {{-lamp.xFactor * line.halfWidth, y, z}, {lamp.xFactor * line.halfWidth, y, z}};
         }
-        for (const Vector3& at : spots)
-            MeshChild(group, "Lamp", at, engine::Primitives::Box(line.lampSize), *lamp.material);
+        std::vector<BodyBox> glow;
+        for (const Vector3& at : spots) {
+            lenses.push_back({at, line.lampSize, lamp.lens});
+            glow.push_back({at, glowSize, 0});
+        }
+        CombinedBody(group, "Glow", glow, {*lamp.glow});
+        if (line.beamRange > 0 && (lamp.type == VehicleLightType::HeadlightLow || high)) {
+            // One beam from between the pair, dipped onto the road; the high beams reach further and narrower.
+            GameObject* beam = Child(group, "Beam", {0, y, line.zFront + 0.1f});
+            beam->transform().SetLocalEulerAngles({high ? 3.0f : 9.0f, 0, 0});
+            auto* light = beam->AddComponent<engine::Light>();
+            light->type = engine::LightType::Spot;
+            light->color = f.headlight->color;
+            light->intensity = 2.5f;
+            light->range = high ? line.beamRange * 1.6f : line.beamRange;
+            light->spotAngle = high ? 45.0f : 70.0f;
+        }
     }
+    CombinedBody(parent, "LampLenses", lenses, {f.headlightLens, f.brakeLens, f.reverseLens, f.indicatorLens});
 }
 
 }  // namespace citydrive::TemplateKit

@@ -86,12 +86,17 @@ struct CarWheels {
 // others drive and take the handbrake.
 void AddCarWheels(GameObject* root, const CarWheels& wheels);
 
-// Fresh per car, so one car's lamps light alone.
+// Fresh per car, so one car's lamps light alone: the glow of each kind of lamp, and the darker glass it shows
+// while it is off.
 struct LampFinishes {
     MaterialPtr headlight = Material("Headlight", engine::ShaderKind::Emissive, {1.0f, 0.97f, 0.85f, 1});
-    MaterialPtr brake = Material("BrakeLight", engine::ShaderKind::Emissive, {0.9f, 0.05f, 0.05f, 1});
+    MaterialPtr brake = Material("BrakeLight", engine::ShaderKind::Emissive, {1.0f, 0.1f, 0.06f, 1});
     MaterialPtr reverse = Material("ReverseLight", engine::ShaderKind::Emissive, {0.95f, 0.95f, 0.95f, 1});
-    MaterialPtr indicator = Material("Indicator", engine::ShaderKind::Emissive, {1.0f, 0.55f, 0.05f, 1});
+    MaterialPtr indicator = Material("Indicator", engine::ShaderKind::Emissive, {1.0f, 0.42f, 0.0f, 1});
+    MaterialPtr headlightLens = Material("HeadlightLens", engine::ShaderKind::Lit, {0.3f, 0.32f, 0.34f, 1});
+    MaterialPtr brakeLens = Material("BrakeLens", engine::ShaderKind::Lit, {0.3f, 0.03f, 0.03f, 1});
+    MaterialPtr reverseLens = Material("ReverseLens", engine::ShaderKind::Lit, {0.3f, 0.3f, 0.32f, 1});
+    MaterialPtr indicatorLens = Material("IndicatorLens", engine::ShaderKind::Lit, {0.36f, 0.18f, 0.02f, 1});
 };
 
 struct LampLine {
@@ -100,9 +105,11 @@ struct LampLine {
     float highBeamLift = 0;   // above the low beams
     float indicatorLift = 0;  // above the lamp line
     Vector3 lampSize;
+    float beamRange = 0;      // how far the low beams light the road ahead; 0: no beams
 };
-// One group per light type under `parent`, each with a VehicleLight and its lamps: the indicators blink at both
-// ends of their side, the other lamps come in left-right pairs at one end.
+// One group per light type under `parent`, each with a VehicleLight and the glow of its lamps (with a spot light
+// "Beam" for the headlights when the line has a beam range): the indicators blink at both ends of their side, the
+// other lamps come in left-right pairs at one end. The glass of every lamp, "LampLenses", stays in view.
 void AddLamps(GameObject* parent, const LampLine& line, const LampFinishes& finishes);
 
 }  // namespace citydrive::TemplateKit

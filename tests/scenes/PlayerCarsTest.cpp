@@ -13,7 +13,9 @@
 #include "core/SavedKeys.h"
 #include "jobs/CargoController.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/FrameDrawList.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "scenes/PlayerCars.h"
 #include "scenes/Templates.h"
@@ -160,6 +162,56 @@ TEST_P(PlayerCars, DrivesForwardUprightAndStopsOnTheBrakes) {
     });
     EXPECT_LT(stopTime, 12.0f);
     EXPECT_GT(lowestUp, 0.95f);
+}
+
+// Off, a lamp shows its glass; on, its glow covers the glass, and the headlights throw a spot onto the road ahead.
+TEST_P(PlayerCars, LampsShowTheirGlassAndTheHeadlightsLightTheRoadAhead) {
+    SCOPED_TRACE(Variant().CarPref);
+    GameObject* root = Spawn();
+    ASSERT_NE(root, nullptr);
+    Steps(2);
+    Transform& t = root->transform();
+    auto* controller = root->GetComponent<VehicleController>();
+    const auto beams = [] {
+        FrameDrawList frame;
+        RenderSystem::Current()->BuildDrawList(frame);
+        std::vector<LightDraw> spots;
+        for (const LightDraw& l : frame.lights)
+            if (l.type == LightType::Spot) spots.push_back(l);
+        return spots;
+    };
+
+    Transform* glass = t.Find("LampLenses");
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NE(glass->gameObject().GetComponent<MeshRenderer>(), nullptr);
+    Transform* low = t.Find("HeadlightLow");
+    ASSERT_NE(low, nullptr);
+    const Bounds glassBounds = glass->gameObject().GetComponent<MeshRenderer>()->bounds();
+    const Bounds glow = low->Find("Glow")->gameObject().GetComponent<MeshRenderer>()->bounds();
+    EXPECT_GE(glow.max().z, glassBounds.max().z) << "a lit headlight hides its glass";
+    EXPECT_FALSE(low->gameObject().activeSelf());
+    EXPECT_TRUE(beams().empty());
+
+    controller->lowBeamHeadLightsOn = true;
+    Steps(1);
+    EXPECT_TRUE(low->gameObject().activeSelf());
+    EXPECT_TRUE(glass->gameObject().activeInHierarchy());
+    std::vector<LightDraw> lit = beams();
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_GT(Vector3::Dot(lit[0].position - t.position(), t.forward()), 1.0f) << "from the nose";
+    EXPECT_GT(Vector3::Dot(lit[0].direction, t.forward()), 0.95f);
+    EXPECT_LT(lit[0].direction.y, -0.05f) << "dipped onto the road";
+    const float lowReach = lit[0].range;
+
+    controller->highBeamHeadLightsOn = true;
+    Steps(1);
+    lit = beams();
+    ASSERT_EQ(lit.size(), 2u);
+    EXPECT_GT(std::max(lit[0].range, lit[1].range), lowReach);
+
+    controller->lowBeamHeadLightsOn = controller->highBeamHeadLightsOn = false;
+    Steps(1);
+    EXPECT_TRUE(beams().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, PlayerCars, ::testing::Range(0, 6), [](const auto& info) {

@@ -45,6 +45,10 @@ struct InputBindings {
         {"Camera", engine::KeyCode::C, GamepadControl::Y},
         {"Lights", engine::KeyCode::L, GamepadControl::B},
         {"Pause", engine::KeyCode::Escape, GamepadControl::Start},
+        {"IndicatorLeft", engine::KeyCode::Q, GamepadControl::LeftShoulder},
+        {"IndicatorRight", engine::KeyCode::E, GamepadControl::RightShoulder},
+        {"Hazard", engine::KeyCode::Z, GamepadControl::DPadDown},
+        {"HighBeam", engine::KeyCode::K, GamepadControl::DPadUp},
     };
     // Stick and trigger readings below this count as rest; above it they are rescaled to start from 0.
     float deadZone = 0.15f;

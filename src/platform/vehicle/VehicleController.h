@@ -127,6 +127,10 @@ public:
     void GearShiftUp();
     void GearShiftDown();
     void SetBehaviorType(int type);
+    // What the indicator keys do: Left or Right switches that side on, or off when it is the one on, and makes
+    // the steering of that moment its cancel point; All does the same for the hazard lights, which never cancel.
+    // A lamp switched on starts lit.
+    void SwitchIndicator(IndicatorsOn side);
     // Takes the settings of the published input hub (controllerType, behaviour, spin limit, gearbox options).
     void ApplyHubSettings(const VehicleInputHub& hub);
     // Back onto the navigation mesh within 30 units (1.5 units above it), upright, keeping the heading, still.

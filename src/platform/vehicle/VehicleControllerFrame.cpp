@@ -71,16 +71,11 @@ void VehicleController::ReadKeyboard() {
     if (in.GetKeyDown(KeyCode::K)) highBeamHeadLightsOn = !highBeamHeadLightsOn;
     if (in.GetKeyDown(KeyCode::LeftShift)) GearShiftUp();
     if (in.GetKeyDown(KeyCode::LeftControl)) GearShiftDown();
-    if (in.GetKeyDown(KeyCode::E) || in.GetKeyDown(KeyCode::Q)) {
-        const IndicatorsOn side = in.GetKeyDown(KeyCode::E) ? IndicatorsOn::Right : IndicatorsOn::Left;
-        indicatorsOn = indicatorsOn == side ? IndicatorsOn::Off : side;
-        steerInputIndicator = steerInput;
-        blinkTimer = 0;
-    }
-    if (in.GetKeyDown(KeyCode::Z)) {
-        indicatorsOn = indicatorsOn == IndicatorsOn::All ? IndicatorsOn::Off : IndicatorsOn::All;
-        blinkTimer = 0;
-    }
+    if (in.GetKeyDown(KeyCode::E))
+        SwitchIndicator(IndicatorsOn::Right);
+    else if (in.GetKeyDown(KeyCode::Q))
+        SwitchIndicator(IndicatorsOn::Left);
+    if (in.GetKeyDown(KeyCode::Z)) SwitchIndicator(IndicatorsOn::All);
     if (in.GetKeyDown(KeyCode::G) && !slowMotion) {
         slowMotion = true;
         timeScaleBeforeSlowMotion = Time::timeScale();
@@ -95,6 +90,13 @@ void VehicleController::EndSlowMotion() {
     if (!slowMotion) return;
     slowMotion = false;
     if (Time::timeScale() == SlowMotionScale) Time::SetTimeScale(timeScaleBeforeSlowMotion);
+}
+
+void VehicleController::SwitchIndicator(IndicatorsOn side) {
+    if (side == IndicatorsOn::Off) return;
+    indicatorsOn = indicatorsOn == side ? IndicatorsOn::Off : side;
+    if (side != IndicatorsOn::All) steerInputIndicator = steerInput;
+    blinkTimer = 0;
 }
 
 void VehicleController::UpdateIndicators(VehicleInputHub* hub) {

@@ -65,6 +65,19 @@ TEST(GamepadIntent, ButtonsHoldTheirActionsKeysAndAnAxisCountsPastHalfWay) {
     EXPECT_EQ(Evaluate(bindings, Reading({{GamepadControl::X, 1}})).heldKeys, Keys{});
 }
 
+TEST(GamepadIntent, TheShouldersWorkTheIndicatorsAndTheDPadTheHighBeamsAndHazardLights) {
+    const struct {
+        GamepadControl control;
+        KeyCode key;
+    } cases[] = {{GamepadControl::B, KeyCode::L},
+                 {GamepadControl::LeftShoulder, KeyCode::Q},
+                 {GamepadControl::RightShoulder, KeyCode::E},
+                 {GamepadControl::DPadDown, KeyCode::Z},
+                 {GamepadControl::DPadUp, KeyCode::K}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Evaluate(InputBindings(), Reading({{c.control, 1}})).heldKeys, Keys{c.key}) << ControlName(c.control);
+}
+
 TEST(GamepadIntent, DeadZoneSwallowsRestAndRescalesTheRest) {
     const struct {
         float raw, expected;
