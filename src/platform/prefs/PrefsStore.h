@@ -1,6 +1,7 @@
 #pragma once
 // The game's preferences: typed values kept in memory (games write some keys every frame) and saved to one
-// JSON file. Saves replace the file atomically, and a file that cannot be read back is moved aside, never lost.
+// JSON file. Saves replace the file atomically, and a file that cannot be read back is moved aside, never lost;
+// its sound entries are still loaded.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -64,8 +65,11 @@ public:
 
 private:
     void Load();
-    // Moves the unusable file out of the way and logs where to; false with error set (and holdFile) otherwise.
-    bool KeepAside(const std::string& reason, std::string& error);
+    // Moves the unusable file out of the way and logs where to and what the store does instead (outcome); false
+    // with error set (and holdFile) otherwise.
+    bool KeepAside(const std::string& reason, std::string_view outcome, std::string& error);
+    // KeepAside, logging the failure too.
+    void SetAside(const std::string& reason, std::string_view outcome);
     void MarkDirty();
     template <typename T, typename V>
     void Assign(std::string_view key, const V& value);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,20 +221,78 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"Garbage", "this is not json {", "not valid JSON"},
                       DamagedCase{"Empty", "", "empty"},
                       DamagedCase{"Array", "[1, 2]", "not a JSON object"},
-                      DamagedCase{"TrailingText", R"({"a": {"int": 1}} x)", "not valid JSON"},
-                      DamagedCase{"BareValue", R"({"a": 1})", "\"a\""},
-                      DamagedCase{"NoKind", R"({"a": {}})", "\"a\""},
-                      DamagedCase{"TwoKinds", R"({"a": {"int": 1, "float": 2}})", "\"a\""},
-                      DamagedCase{"UnknownKind", R"({"a": {"bool": true}})", "\"a\""},
-                      DamagedCase{"FractionalInt", R"({"a": {"int": 1.5}})", "\"a\""},
-                      DamagedCase{"IntTooLarge", R"({"a": {"int": 99999999999}})", "out of range"},
-                      DamagedCase{"IntTooSmall", R"({"a": {"int": -2147483649}})", "out of range"},
-                      DamagedCase{"IntAsText", R"({"a": {"int": "1"}})", "\"a\""},
-                      DamagedCase{"FloatTooLarge", R"({"a": {"float": 1e39}})", "out of range"},
-                      DamagedCase{"StringAsNumber", R"({"a": {"string": 5}})", "\"a\""},
-                      DamagedCase{"GoodThenBad", R"({"a": {"int": 1}, "b": {"float": null}})", "\"b\""},
-                      DamagedCase{"BrokenUtf8", "{\"a\": {\"string\": \"\xff\"}}", "not valid JSON"}),
+                      DamagedCase{"Truncated", R"({"a": {"int": 1}, "b": {"int")", "not valid JSON"},
+                      DamagedCase{"UnclosedObject", R"({"a": {"int": 1})", "not valid JSON"},
+                      DamagedCase{"MismatchedBrackets", R"({"a": {"int": [1}}, "b": {"int": 2}})",
+                                  "not valid JSON"},
+                      DamagedCase{"MissingComma", R"({"a": {"int": 1} "b": {"int": 2}})", "not valid JSON"},
+                      DamagedCase{"BrokenUtf8BetweenEntries", "{\"a\": {\"int\": 1},\xff \"b\": {\"int\": 2}}",
+                                  "not valid JSON"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// One bad entry among sound ones: the file is kept aside as a whole, every sound entry is loaded (the wallet's
+// enciphered one among them), only the bad one is left out, and the next save writes the sound ones back.
+struct BadEntryCase {
+    const char* name;
+    std::string member;  // the bad entry, between two sound ones; empty for none
+    std::string after;   // text after the object
+    const char* reason;  // part of the logged reason
+
+    friend void PrintTo(const BadEntryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrefsBadEntryTest : public PrefsFolderTest, public ::testing::WithParamInterface<BadEntryCase> {};
+
+TEST_P(PrefsBadEntryTest, OnlyTheBadEntryIsLeftOut) {
+    const BadEntryCase& c = GetParam();
+    const std::string wallet = "450415889356ae54a44dfacad4d8348e";
+    const std::string bytes = R"({"before": {"int": 7}, )" + (c.member.empty() ? "" : c.member + ", ") + "\"" +
+                              wallet + R"(": {"string": "Ttt2NihWTE4="}, "zz": {"float": 0.5}})" + c.after;
+    WriteBytes(file, bytes);
+    PrefsStore store(file);
+
+    EXPECT_EQ(store.Entries().size(), 3u);
+    EXPECT_EQ(store.GetInt("before"), 7);
+    EXPECT_EQ(store.GetString(wallet), "Ttt2NihWTE4=");
+    EXPECT_EQ(store.GetFloat("zz"), 0.5f);
+    EXPECT_TRUE(store.dirty()) << "the sound entries must reach a file again";
+
+    std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(prefs\.json\.damaged-\d{8}-\d{6})"))) << names[0];
+    EXPECT_EQ(ReadBytes(folder / names[0]), bytes);
+    ASSERT_EQ(log.Count("is damaged"), 1);
+    EXPECT_EQ(log.Count(c.reason), 1) << "the bad entry is named in the log";
+
+    ASSERT_TRUE(store.Save());
+    PrefsStore reloaded(file);
+    EXPECT_EQ(reloaded.Entries(), store.Entries());
+    EXPECT_EQ(log.Count("is damaged"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PrefsBadEntryTest,
+    ::testing::Values(
+        BadEntryCase{"IntTooLarge", R"("a": {"int": 99999999999})", "", "entry \"a\" has an int out of range"},
+        BadEntryCase{"IntTooSmall", R"("a": {"int": -2147483649})", "", "entry \"a\" has an int out of range"},
+        BadEntryCase{"IntBeyond64Bits", R"("a": {"int": 123456789012345678901234567890})", "", "entry \"a\""},
+        BadEntryCase{"FractionalInt", R"("a": {"int": 1.5})", "", "entry \"a\""},
+        BadEntryCase{"IntAsText", R"("a": {"int": "1"})", "", "entry \"a\""},
+        BadEntryCase{"FloatTooLarge", R"("a": {"float": 1e39})", "", "entry \"a\" has a float out of range"},
+        BadEntryCase{"FloatBeyondDouble", R"("a": {"float": 1e400})", "", "entry \"a\""},
+        BadEntryCase{"NullFloat", R"("a": {"float": null})", "", "entry \"a\""},
+        BadEntryCase{"StringAsNumber", R"("a": {"string": 5})", "", "entry \"a\""},
+        BadEntryCase{"BareValue", R"("a": 1)", "", "entry \"a\""},
+        BadEntryCase{"NoKind", R"("a": {})", "", "entry \"a\""},
+        BadEntryCase{"TwoKinds", R"("a": {"int": 1, "float": 2})", "", "entry \"a\""},
+        BadEntryCase{"UnknownKind", R"("a": {"bool": true})", "", "entry \"a\""},
+        BadEntryCase{"BadEscape", R"("a": {"string": "\q"})", "", "entry \"a\" is not valid JSON"},
+        BadEntryCase{"BrokenUtf8Value", "\"a\": {\"string\": \"Zo\xff\"}", "",
+                     "entry \"a\" holds text that is not valid UTF-8"},
+        BadEntryCase{"BrokenUtf8Key", "\"Zo\xc3\": {\"string\": \"x\"}", "", "holds text that is not valid UTF-8"},
+        BadEntryCase{"TrailingText", "", " x", "text after the end of the JSON object"},
+        BadEntryCase{"TrailingObject", "", R"({"b": {"int": 2}})", "text after the end of the JSON object"}),
+    [](const ::testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.name); });
 
 using PrefsDamagedNameTest = PrefsFolderTest;
 
