@@ -76,21 +76,34 @@ std::filesystem::path PrefsStore::DefaultPath() {
     return XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "citydrive" / "prefs.json";
 }
 
+fs::path PrefsStore::Target(const fs::path& file) {
+    fs::path at = file;
+    // The kernel gives up after 40 links; past that, opening the file reports the loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
+
 void PrefsStore::Load() {
-    FileRead read = ReadWholeFile(file);
+    const fs::path target = Target(file);
+    FileRead read = ReadWholeFile(target);
     if (!read.exists) return;
     if (read.error != 0) {
-        SetAside("it could not be read: " + ErrnoText(read.error), "starting from defaults");
+        SetAside(target, "it could not be read: " + ErrnoText(read.error), "starting from defaults");
         return;
     }
     PrefsText text = ReadPrefsText(read.bytes);
     if (!text.unreadable.empty()) {
-        SetAside(text.unreadable, "starting from defaults");
+        SetAside(target, text.unreadable, "starting from defaults");
         return;
     }
     entries = std::move(text.entries);
     if (text.leftOut.empty()) return;
-    SetAside(CountText(text.leftOut.size(), "part", "parts") + " could not be read, listed next",
+    SetAside(target, CountText(text.leftOut.size(), "part", "parts") + " could not be read, listed next",
              "loading the " + CountText(entries.size(), "entry", "entries") + " that could");
     // A file full of damage would otherwise flood the log.
     constexpr size_t listed = 20;
@@ -105,17 +118,18 @@ void PrefsStore::Load() {
     MarkDirty();
 }
 
-void PrefsStore::SetAside(const std::string& reason, std::string_view outcome) {
+void PrefsStore::SetAside(const fs::path& target, const std::string& reason, std::string_view outcome) {
     std::string error;
-    if (!KeepAside(reason, outcome, error)) {
+    if (!KeepAside(target, reason, outcome, error)) {
         Debug::LogError("Preferences file " + file.string() + " is damaged (" + reason +
                         "); it could not be moved aside (" + error + "), so it stays in place and will not be" +
                         " replaced; " + std::string(outcome));
     }
 }
 
-bool PrefsStore::KeepAside(const std::string& reason, std::string_view outcome, std::string& error) {
-    fs::path aside = MoveAside(file, "damaged", error);
+bool PrefsStore::KeepAside(const fs::path& target, const std::string& reason, std::string_view outcome,
+                           std::string& error) {
+    fs::path aside = MoveAside(target, "damaged", error);
     holdFile = aside.empty();
     if (holdFile) {
         holdReason = reason;
@@ -209,13 +223,14 @@ bool PrefsStore::Save() {
         unsaved = false;
         return true;
     }
+    const fs::path target = Target(file);
     std::string error;
-    if (holdFile && !KeepAside(holdReason, "saving the preferences in its place", error)) {
+    if (holdFile && !KeepAside(target, holdReason, "saving the preferences in its place", error)) {
         error = "the damaged file there could not be moved aside (" + error + ")";
-    } else if (WriteFileAtomically(file, WritePrefsText(entries), error)) {
+    } else if (WriteFileAtomically(target, WritePrefsText(entries), error)) {
         if (!error.empty()) {
             // The new file is in place; a folder that cannot be flushed only risks the rename on power loss.
-            fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+            fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
             Debug::LogWarning("Could not flush the folder " + folder.string() + " after saving preferences (" +
                               error + ")");
         }

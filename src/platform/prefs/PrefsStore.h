@@ -1,7 +1,7 @@
 #pragma once
 // The game's preferences: typed values kept in memory (games write some keys every frame) and saved to one
 // JSON file. Saves replace the file atomically, and a file that cannot be read back is moved aside, never lost;
-// its sound entries are still loaded.
+// its sound entries are still loaded. A path that leads through symbolic links is saved where the links end.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,6 +31,8 @@ public:
 
     // $XDG_DATA_HOME/citydrive/prefs.json, or under ~/.local/share when that is unset, empty or relative.
     static std::filesystem::path DefaultPath();
+    // The file a path leads to: the path itself, or where its chain of symbolic links ends (which need not exist).
+    static std::filesystem::path Target(const std::filesystem::path& file);
 
     const std::filesystem::path& path() const { return file; }
     bool inMemory() const { return file.empty(); }
@@ -65,11 +67,12 @@ public:
 
 private:
     void Load();
-    // Moves the unusable file out of the way and logs where to and what the store does instead (outcome); false
-    // with error set (and holdFile) otherwise.
-    bool KeepAside(const std::string& reason, std::string_view outcome, std::string& error);
+    // Moves the unusable file (target, where the path's links end) out of the way and logs where to and what the
+    // store does instead (outcome); false with error set (and holdFile) otherwise.
+    bool KeepAside(const std::filesystem::path& target, const std::string& reason, std::string_view outcome,
+                   std::string& error);
     // KeepAside, logging the failure too.
-    void SetAside(const std::string& reason, std::string_view outcome);
+    void SetAside(const std::filesystem::path& target, const std::string& reason, std::string_view outcome);
     void MarkDirty();
     template <typename T, typename V>
     void Assign(std::string_view key, const V& value);

@@ -435,6 +435,39 @@ TEST_F(PrefsSaveTest, WriteFailingHalfwayLeavesTheOldFile) {
     EXPECT_EQ(PrefsStore(file).GetString("big").size(), 64u * 1024u);
 }
 
+// A store that is a link (into a synced folder, say) keeps being one: saves replace the file it points at, with the
+// temporary file beside that file so the rename stays in one folder.
+TEST_F(PrefsSaveTest, SavesThroughALinkToTheFileItPointsAt) {
+    fs::create_directories(folder / "synced");
+    const fs::path target = folder / "synced" / "store.json";
+    WriteBytes(target, R"({"a": {"int": 1}})");
+    fs::create_symlink("synced/store.json", folder / "hop");
+    fs::create_symlink(folder / "hop", file);
+
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    store.SetInt("a", 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), folder / "hop");
+    EXPECT_EQ(PrefsStore(target).GetInt("a"), 2);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"hop", "prefs.json", "synced"}));
+    EXPECT_EQ(Names(folder / "synced"), std::vector<std::string>{"store.json"});
+
+    // A damaged file behind the link is kept aside beside it, and the link then leads to the fresh one.
+    WriteBytes(target, "damaged");
+    PrefsStore again(file);
+    ASSERT_EQ(log.Count("is damaged"), 1);
+    again.SetInt("b", 3);
+    ASSERT_TRUE(again.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(PrefsStore(target).GetInt("b"), 3);
+    std::vector<std::string> synced = Names(folder / "synced");
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_TRUE(std::regex_match(synced[1], std::regex(R"(store\.json\.damaged-\d{8}-\d{6})"))) << synced[1];
+    EXPECT_EQ(ReadBytes(folder / "synced" / synced[1]), "damaged");
+}
+
 TEST_F(PrefsSaveTest, MemoryStoreNeverTouchesTheDisk) {
     PrefsStore store = PrefsStore::InMemory();
     EXPECT_TRUE(store.inMemory());
