@@ -41,6 +41,9 @@
 namespace citydrive {
 namespace {
 
+// A store that cannot be used (not a regular file) is a bad command line.
+constexpr int ExitBadStore = 2;
+
 uint32_t SeedFromClock() {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
                  std::chrono::system_clock::now().time_since_epoch().count();
@@ -133,6 +136,14 @@ int RunApp(int argc, char** argv) {
         paths.prefs = *options.prefs;
     else if (!options.demo)
         paths.prefs = engine::PrefsStore::DefaultPath();
+
+    // The store must be a regular file (or not exist yet), settled before anything is written.
+    if (!paths.prefs.empty()) {
+        if (std::string fault = engine::PrefsStore::PathFault(paths.prefs); !fault.empty()) {
+            std::cerr << "citydrive: can't keep the preferences in " << paths.prefs.string() << ": " << fault << '\n';
+            return ExitBadStore;
+        }
+    }
 
     engine::SystemLanguage language = engine::DetectSystemLanguage(
         options.lang ? std::optional<std::string_view>(*options.lang) : std::nullopt);

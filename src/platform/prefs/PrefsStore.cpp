@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -26,21 +27,45 @@ std::string CountText(size_t count, std::string_view one, std::string_view many)
 
 std::string ErrnoText(int error) { return std::system_category().message(error); }
 
+// What the path names when it is not a regular file; empty when it is one.
+std::string KindFault(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    const char* kind = S_ISDIR(mode)    ? "a folder"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISFIFO(mode) ? "a named pipe (FIFO)"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "something else";
+    return std::string("it is ") + kind + ", not a regular file";
+}
+
 struct FileRead {
     bool exists = false;
+    std::string notAFile;  // set when what is there is not a regular file (then nothing was read)
     int error = 0;
     std::string bytes;
 };
 
 FileRead ReadWholeFile(const fs::path& file) {
     FileRead result;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a named pipe put in the file's place since it was looked at cannot hang the game.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.exists = errno != ENOENT && errno != ENOTDIR;
         result.error = result.exists ? errno : 0;
         return result;
     }
     result.exists = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = errno;
+    } else {
+        result.notAFile = KindFault(info.st_mode);
+    }
+    if (result.error != 0 || !result.notAFile.empty()) {
+        ::close(fd);
+        return result;
+    }
     char buffer[16384];
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -88,9 +113,30 @@ fs::path PrefsStore::Target(const fs::path& file) {
     return at;
 }
 
+std::string PrefsStore::PathFault(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        // Nothing there yet is fine, also under a folder that is missing or not a folder: saving reports that.
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return "it cannot be looked at (" + ErrnoText(errno) + ")";
+    }
+    return KindFault(info.st_mode);
+}
+
 void PrefsStore::Load() {
     const fs::path target = Target(file);
-    FileRead read = ReadWholeFile(target);
+    // Looked at before it is opened, so that a device is never opened; the open looks again.
+    std::string notAFile = PathFault(target);
+    FileRead read;
+    if (notAFile.empty()) {
+        read = ReadWholeFile(target);
+        notAFile = read.notAFile;
+    }
+    if (!notAFile.empty()) {
+        Debug::LogError("Preferences file " + file.string() + " cannot be used: " + notAFile +
+                        "; it is left alone and preferences are kept in memory only");
+        return;
+    }
     if (!read.exists) return;
     if (read.error != 0) {
         SetAside(target, "it could not be read: " + ErrnoText(read.error), "starting from defaults");
@@ -225,7 +271,10 @@ bool PrefsStore::Save() {
     }
     const fs::path target = Target(file);
     std::string error;
-    if (holdFile && !KeepAside(target, holdReason, "saving the preferences in its place", error)) {
+    if (std::string fault = PathFault(target); !fault.empty()) {
+        // Renaming over it would replace a folder's name, a device or a pipe with a file of ours.
+        error = fault;
+    } else if (holdFile && !KeepAside(target, holdReason, "saving the preferences in its place", error)) {
         error = "the damaged file there could not be moved aside (" + error + ")";
     } else if (WriteFileAtomically(target, WritePrefsText(entries), error)) {
         if (!error.empty()) {

@@ -2,6 +2,7 @@
 // The game's preferences: typed values kept in memory (games write some keys every frame) and saved to one
 // JSON file. Saves replace the file atomically, and a file that cannot be read back is moved aside, never lost;
 // its sound entries are still loaded. A path that leads through symbolic links is saved where the links end.
+// A path naming something other than a regular file (a folder, a device, a pipe) is never read, moved or written.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,6 +34,9 @@ public:
     static std::filesystem::path DefaultPath();
     // The file a path leads to: the path itself, or where its chain of symbolic links ends (which need not exist).
     static std::filesystem::path Target(const std::filesystem::path& file);
+    // Why the path cannot hold a store: what it leads to exists and is not a regular file, or cannot be looked
+    // at. Empty when it is a regular file or does not exist yet.
+    static std::string PathFault(const std::filesystem::path& file);
 
     const std::filesystem::path& path() const { return file; }
     bool inMemory() const { return file.empty(); }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +335,64 @@ TEST_F(PrefsDamagedNameTest, AsideNamesNeverReplaceEachOther) {
     EXPECT_GE(stampA, UtcStamp(start));
     EXPECT_LE(stampB, UtcStamp(std::time(nullptr)));
     EXPECT_EQ(log.Count("is damaged"), 2);
+}
+
+// ---- Paths that are no regular file ----
+
+// A store is never read from, moved aside or written over something that is not a regular file: a pipe would
+// hang the read, and renaming over a device or into a folder's name would destroy it.
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const fs::path& path);
+    fs::file_type type;  // what the path must still lead to
+    const char* kind;    // part of the reason
+};
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsNotAFileTest : public PrefsFolderTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(PrefsNotAFileTest, IsLeftAloneAndNeverWritten) {
+    const NotAFileCase& c = GetParam();
+    c.make(file);
+    const std::vector<std::string> before = Names(folder);
+    EXPECT_NE(PrefsStore::PathFault(file).find(c.kind), std::string::npos) << PrefsStore::PathFault(file);
+
+    PrefsStore store(file);
+    EXPECT_EQ(log.Count("cannot be used"), 1);
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(fs::status(file).type(), c.type);
+    EXPECT_EQ(Names(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PrefsNotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo,
+                     "named pipe"},
+        NotAFileCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory,
+                     "folder"},
+        NotAFileCase{"LinkToFolder",
+                     [](const fs::path& p) {
+                         fs::create_directory(p.parent_path() / "real");
+                         fs::create_symlink("real", p);
+                     },
+                     fs::file_type::directory, "folder"}),
+    [](const ::testing::TestParamInfo<NotAFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFileTest, OnlyRegularFilesAndFreeNamesCanHoldAStore) {
+    // Only looked at: a store on the system's own /dev/null is the fault this guards against.
+    EXPECT_NE(PrefsStore::PathFault("/dev/null").find("character device"), std::string::npos);
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+
+    WriteBytes(file, "{}");
+    fs::create_symlink("prefs.json", folder / "link.json");
+    fs::create_symlink("missing.json", folder / "dangling.json");
+    for (const fs::path& path : {file, folder / "link.json", folder / "dangling.json", folder / "new.json",
+                                 folder / "new" / "prefs.json"}) {
+        EXPECT_EQ(PrefsStore::PathFault(path), "") << path;
+    }
 }
 
 // ---- Where the file lives ----
