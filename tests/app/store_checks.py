@@ -2,16 +2,21 @@
 """Checks of the saved-game store through the real binary: store_checks.py CHECK BINARY WORK_DIR
 
   not-a-file   --prefs naming a folder, a named pipe or a link to a folder exits with status 2 and touches nothing
+  killed       runs killed with SIGKILL at random moments while saving never leave a damaged or mixed store,
+               and the next run clears the temporary files they left
 
 HOME and the XDG folders live in WORK_DIR, so nothing touches the real home. Exits non-zero, naming each failed
 expectation.
 """
 
+import json
 import os
+import random
 import shutil
 import stat
 import subprocess
 import sys
+import time
 
 failures = []
 
@@ -29,6 +34,13 @@ def game(binary, *args):
 
 def run(command, timeout=60, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
+
+
+def script_file(work, name, lines):
+    path = os.path.join(work, name)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -53,8 +65,69 @@ def check_not_a_file(binary, work):
     check(os.path.islink(os.path.join(work, "link")), "the link was replaced")
 
 
+def check_killed(binary, work):
+    """Each save writes one generation number into every key, so a store holding two numbers was mixed."""
+    store = os.path.join(work, "prefs.json")
+    keys, pads = 40, 4
+    last_generation = -1
+    kills = 0
+    temporaries = set()
+    for run_index in range(30):
+        lines = []
+        for step in range(30):
+            generation = (run_index + 1) * 1000 + step
+            lines += [f"pref set int Gen{k} {generation}" for k in range(keys)]
+            # Large values make each save long enough for kills to land inside it.
+            lines += [f"pref set string Pad{k} gen-{generation}-{'x' * 16384}" for k in range(pads)]
+            lines += ["frames 31", "print pref.int.Gen0"]
+        script = script_file(work, "saving.txt", lines)
+        with open(os.path.join(work, "stderr.txt"), "w") as err:
+            process = subprocess.Popen(game(binary, "--script", script, "--prefs", store), stdout=subprocess.PIPE,
+                                       stderr=err, text=True)
+            # Two saves are done; the kill lands somewhere in the third, however fast this build saves.
+            first = process.stdout.readline()
+            started = time.monotonic()
+            process.stdout.readline()
+            time.sleep(random.uniform(0.0, time.monotonic() - started))
+            if process.poll() is None:
+                process.kill()
+                kills += 1
+            process.communicate()
+        check(first.startswith("{"), f"run {run_index + 1} saved nothing before it was killed")
+        temporaries |= {n for n in os.listdir(work) if n.startswith("prefs.json.tmp-")}
+        check(not any(n.startswith("prefs.json.damaged-") for n in os.listdir(work)),
+              f"run {run_index + 1} found a damaged store")
+
+        with open(store, "rb") as f:
+            try:
+                document = json.loads(f.read().decode("utf-8"))
+            except ValueError as e:
+                check(False, f"after kill {run_index + 1} the store does not parse: {e}")
+                continue
+        generations = {document[f"Gen{k}"]["int"] for k in range(keys) if f"Gen{k}" in document}
+        generations |= {int(document[f"Pad{k}"]["string"].split("-")[1])
+                        for k in range(pads) if f"Pad{k}" in document}
+        if not check(len(document) == keys + pads and len(generations) == 1,
+                     f"after kill {run_index + 1} the store mixes saves: {len(document)} keys, "
+                     f"generations {sorted(generations)}"):
+            continue
+        generation = generations.pop()
+        check(generation >= last_generation, f"after kill {run_index + 1} the store went back to an older save")
+        last_generation = generation
+
+    # A run after the kills clears the temporary files they left, and reads the last save.
+    script = script_file(work, "read.txt", [f"expect pref.int.Gen0 == {last_generation}"])
+    result = run(game(binary, "--script", script, "--prefs", store))
+    check(result.returncode == 0, f"the run after the kills exited with {result.returncode}: {result.stderr}")
+    left = [n for n in os.listdir(work) if n.startswith("prefs.json.tmp-")]
+    check(not left, f"temporary files of killed runs are still there: {left}")
+    print(f"store_checks: {kills} runs killed, {len(temporaries)} temporary files left by them, "
+          f"last save {last_generation}")
+
+
 CHECKS = {
     "not-a-file": check_not_a_file,
+    "killed": check_killed,
 }
 
 

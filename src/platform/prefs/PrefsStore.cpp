@@ -129,6 +129,10 @@ void PrefsStore::Load() {
     std::string notAFile = PathFault(target);
     FileRead read;
     if (notAFile.empty()) {
+        if (int removed = RemoveStaleTemporaryFiles(target); removed > 0) {
+            Debug::Log("Removed " + CountText(size_t(removed), "temporary file", "temporary files") +
+                       " of earlier runs that ended while saving " + target.string());
+        }
         read = ReadWholeFile(target);
         notAFile = read.notAFile;
     }

@@ -21,7 +21,8 @@ class PrefsStore {
 public:
     using EntryMap = std::map<std::string, PrefValue, std::less<>>;
 
-    // Loads the file when it exists. An empty path makes a memory-only store.
+    // Loads the file when it exists, first removing the temporary files of runs killed while saving it. An empty
+    // path makes a memory-only store.
     explicit PrefsStore(std::filesystem::path file);
     // A store with no file, whose Save() succeeds without touching the disk.
     static PrefsStore InMemory() { return PrefsStore(std::filesystem::path()); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -335,6 +337,28 @@ TEST_F(PrefsDamagedNameTest, AsideNamesNeverReplaceEachOther) {
     EXPECT_GE(stampA, UtcStamp(start));
     EXPECT_LE(stampB, UtcStamp(std::time(nullptr)));
     EXPECT_EQ(log.Count("is damaged"), 2);
+}
+
+// Runs killed in the middle of a save leave "prefs.json.tmp-<pid>" behind; a new store clears those whose process
+// is gone, never one a running process may still be writing.
+TEST_F(PrefsFileTest, TemporaryFilesOfEndedRunsAreRemoved) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = std::to_string(child);
+    const std::string live = std::to_string(::getppid()), own = std::to_string(::getpid());
+    for (const std::string& name : {"prefs.json.tmp-" + ended, "prefs.json.tmp-" + own, "prefs.json.tmp-" + live,
+                                    std::string("prefs.json.tmp-12ab"), std::string("prefs.json.tmp-"),
+                                    "other.json.tmp-" + ended}) {
+        WriteBytes(folder / name, "half a save");
+    }
+    PrefsStore store(file);
+    std::vector<std::string> kept{"other.json.tmp-" + ended, "prefs.json.tmp-", "prefs.json.tmp-" + live,
+                                  "prefs.json.tmp-12ab"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(folder), kept);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 // ---- Paths that are no regular file ----
