@@ -29,6 +29,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/prefs/PrefsLock.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Application.h"
 #include "platform/text/Culture.h"
@@ -41,7 +42,7 @@
 namespace citydrive {
 namespace {
 
-// A store that cannot be used (not a regular file) is a bad command line.
+// A store that cannot be used (not a regular file, or in use by another copy of the game) is a bad command line.
 constexpr int ExitBadStore = 2;
 
 uint32_t SeedFromClock() {
@@ -137,11 +138,23 @@ int RunApp(int argc, char** argv) {
     else if (!options.demo)
         paths.prefs = engine::PrefsStore::DefaultPath();
 
-    // The store must be a regular file (or not exist yet), settled before anything is written.
+    // The store must be a regular file (or not exist yet), and only one copy of the game may use it at a time;
+    // both are settled before anything is written. The lock outlives the engine, whose end saves the store.
+    engine::PrefsLock prefsLock;
     if (!paths.prefs.empty()) {
         if (std::string fault = engine::PrefsStore::PathFault(paths.prefs); !fault.empty()) {
             std::cerr << "citydrive: can't keep the preferences in " << paths.prefs.string() << ": " << fault << '\n';
             return ExitBadStore;
+        }
+        std::string error;
+        switch (prefsLock.Acquire(paths.prefs, error)) {
+            case engine::PrefsLock::Result::Locked: break;
+            case engine::PrefsLock::Result::Busy:
+                std::cerr << "citydrive: " << error << '\n';
+                return ExitBadStore;
+            case engine::PrefsLock::Result::Failed:
+                engine::Debug::LogWarning(error + "; another copy of the game could overwrite what this one saves");
+                break;
         }
     }
 

@@ -4,6 +4,7 @@
   not-a-file   --prefs naming a folder, a named pipe or a link to a folder exits with status 2 and touches nothing
   killed       runs killed with SIGKILL at random moments while saving never leave a damaged or mixed store,
                and the next run clears the temporary files they left
+  second-copy  a second copy of the game on a store in use exits with status 2, naming the first one's process
 
 HOME and the XDG folders live in WORK_DIR, so nothing touches the real home. Exits non-zero, naming each failed
 expectation.
@@ -13,6 +14,7 @@ import json
 import os
 import random
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -41,6 +43,37 @@ def script_file(work, name, lines):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return path
+
+
+def wait_until_running(process, timeout=30):
+    """Waits until the paced headless loop runs, waiting for SIGTERM in sigtimedwait: the signal shows as blocked
+    between two waits and the process sleeps in that call during one. False when it never gets there."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            return False
+        try:
+            with open(f"/proc/{process.pid}/status") as f:
+                blocked = next(line for line in f if line.startswith("SigBlk:"))
+            with open(f"/proc/{process.pid}/wchan") as f:
+                waiting = f.read() == "do_sigtimedwait"
+            if waiting or int(blocked.split()[1], 16) & (1 << (signal.SIGTERM - 1)):
+                return True
+        except (OSError, StopIteration):
+            pass
+        time.sleep(0.02)
+    return False
+
+
+def stop(process, sig=signal.SIGTERM):
+    if process.poll() is None:
+        process.send_signal(sig)
+    try:
+        out, err = process.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+    return process.returncode, err
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -125,9 +158,30 @@ def check_killed(binary, work):
           f"last save {last_generation}")
 
 
+def check_second_copy(binary, work):
+    store = os.path.join(work, "prefs.json")
+    os.symlink("prefs.json", os.path.join(work, "alias.json"))
+    first = subprocess.Popen(game(binary, "--prefs", store), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             text=True)
+    try:
+        if not check(wait_until_running(first), "the first copy did not start"):
+            return
+        for path in (store, os.path.join(work, "alias.json")):
+            second = run(game(binary, "--frames", "1", "--prefs", path))
+            check(second.returncode == 2, f"a second copy on {path} exited with {second.returncode}, expected 2")
+            check(f"Another copy of the game (process {first.pid}) is using" in second.stderr,
+                  f"a second copy on {path} did not say why: {second.stderr!r}")
+    finally:
+        status, err = stop(first)
+    check(status == 0, f"the first copy exited with {status}: {err}")
+    after = run(game(binary, "--frames", "1", "--prefs", store))
+    check(after.returncode == 0, f"once the first copy ended, another exited with {after.returncode}: {after.stderr}")
+
+
 CHECKS = {
     "not-a-file": check_not_a_file,
     "killed": check_killed,
+    "second-copy": check_second_copy,
 }
 
 
