@@ -44,6 +44,8 @@ namespace {
 
 // A store that cannot be used (not a regular file, or in use by another copy of the game) is a bad command line.
 constexpr int ExitBadStore = 2;
+// The run's last save failed, so its last changes are lost. This outweighs every other status.
+constexpr int ExitChangesLost = 3;
 
 uint32_t SeedFromClock() {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
@@ -246,6 +248,8 @@ int RunApp(int argc, char** argv) {
             RunPaced(engine);
     }
     engine.Shutdown();
+    // The store has logged that the last changes are lost.
+    if (engine.prefs().dirty()) status = ExitChangesLost;
     return status;
 }
 

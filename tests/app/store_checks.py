@@ -5,6 +5,7 @@
   killed       runs killed with SIGKILL at random moments while saving never leave a damaged or mixed store,
                and the next run clears the temporary files they left
   second-copy  a second copy of the game on a store in use exits with status 2, naming the first one's process
+  disk-full    a final save that fails says the last changes are lost and exits with status 3
 
 HOME and the XDG folders live in WORK_DIR, so nothing touches the real home. Exits non-zero, naming each failed
 expectation.
@@ -13,6 +14,7 @@ expectation.
 import json
 import os
 import random
+import resource
 import shutil
 import signal
 import stat
@@ -178,10 +180,34 @@ def check_second_copy(binary, work):
     check(after.returncode == 0, f"once the first copy ended, another exited with {after.returncode}: {after.stderr}")
 
 
+def check_disk_full(binary, work):
+    store = os.path.join(work, "prefs.json")
+    result = run(game(binary, "--script", script_file(work, "first.txt", ["pref set int Kept 1"]), "--prefs", store))
+    check(result.returncode == 0, f"the first run exited with {result.returncode}: {result.stderr}")
+    with open(store, "rb") as f:
+        saved = f.read()
+
+    def small_files():
+        # No file may grow past 16 KiB, and the kernel then fails the write instead of sending SIGXFSZ.
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (16384, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+    script = script_file(work, "big.txt", ["pref set string Big " + "x" * 65536])
+    result = run(game(binary, "--script", script, "--prefs", store), preexec_fn=small_files, restore_signals=False)
+    check(result.returncode == 3, f"a failed final save exited with {result.returncode}, expected 3")
+    check("the last changes are lost" in result.stderr, f"a failed final save was not reported: {result.stderr!r}")
+    check("will be retried" not in result.stderr, "a failed final save promised a retry")
+    with open(store, "rb") as f:
+        check(f.read() == saved, "the failed save changed the store")
+    left = [n for n in os.listdir(work) if n.startswith("prefs.json.tmp-")]
+    check(not left, f"the failed save left temporary files: {left}")
+
+
 CHECKS = {
     "not-a-file": check_not_a_file,
     "killed": check_killed,
     "second-copy": check_second_copy,
+    "disk-full": check_disk_full,
 }
 
 

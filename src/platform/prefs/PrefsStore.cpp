@@ -267,7 +267,11 @@ void PrefsStore::DeleteAll() {
     MarkDirty();
 }
 
-bool PrefsStore::Save() {
+bool PrefsStore::Save() { return Write("the values are kept in memory and saving will be retried"); }
+
+bool PrefsStore::SaveFinal() { return Write("the last changes are lost"); }
+
+bool PrefsStore::Write(std::string_view onFailure) {
     if (!unsaved) return true;
     if (file.empty()) {
         unsaved = false;
@@ -292,8 +296,7 @@ bool PrefsStore::Save() {
         waiting = false;
         return true;
     }
-    Debug::LogError("Could not save preferences to " + file.string() + ": " + error +
-                    "; the values are kept in memory and saving will be retried");
+    Debug::LogError("Could not save preferences to " + file.string() + ": " + error + "; " + std::string(onFailure));
     lastSaveFailed = true;
     waiting = ticked;
     waitStart = lastTick;

@@ -63,6 +63,8 @@ public:
     // Writes the file if anything changed since the last successful save. On failure the error is logged and
     // the values stay in memory, still dirty, for a later save.
     bool Save();
+    // The last save of a run: the same, but a failure is logged as the loss it is, since nothing will retry it.
+    bool SaveFinal();
     // Called every frame with the current reading of the real (unscaled, never paused) clock in seconds, not a
     // frame delta. Saves once saveDelay has passed since the first unsaved change, or retryDelay after a failure.
     void Tick(double realSeconds);
@@ -72,6 +74,7 @@ public:
 
 private:
     void Load();
+    bool Write(std::string_view onFailure);
     // Moves the unusable file (target, where the path's links end) out of the way and logs where to and what the
     // store does instead (outcome); false with error set (and holdFile) otherwise.
     bool KeepAside(const std::filesystem::path& target, const std::string& reason, std::string_view outcome,

@@ -490,6 +490,18 @@ TEST_F(PrefsSaveTest, FolderThatIsAFileFailsKeepsValuesAndRetries) {
     EXPECT_EQ(PrefsStore(blocker / "prefs.json").GetString("name"), "kept");
 }
 
+TEST_F(PrefsSaveTest, FailedFinalSaveSaysTheChangesAreLost) {
+    fs::path blocker = folder / "blocker";
+    WriteBytes(blocker, "not a folder");
+    PrefsStore store(blocker / "prefs.json");
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.SaveFinal());
+    EXPECT_TRUE(store.dirty());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("; the last changes are lost"), 1) << log.Last()->text;
+    EXPECT_EQ(log.Count("retried"), 0);
+}
+
 TEST_F(PrefsSaveTest, WriteFailingHalfwayLeavesTheOldFile) {
     PrefsStore store(file);
     store.SetInt("a", 1);
