@@ -64,12 +64,14 @@ std::optional<std::string> ReadScript(const std::string& source) {
 }
 
 // Frames of 1/60 s on the virtual clock, paced to real time so an unattended run does not spin, until the game
-// quits or the process is asked to stop (then preferences are still saved on the way out).
+// quits or the process is asked to stop: Ctrl-C, SIGTERM, or SIGHUP when its terminal goes away (then
+// preferences are still saved on the way out).
 void RunPaced(engine::Engine& engine) {
     sigset_t stopSignals, previous;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     // Blocked signals stay pending, so the loop picks them up in sigtimedwait and needs no handler state.
     pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
     using Clock = std::chrono::steady_clock;
@@ -84,7 +86,7 @@ void RunPaced(engine::Engine& engine) {
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - now);
         timespec timeout{std::time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
         int signal = sigtimedwait(&stopSignals, nullptr, &timeout);
-        if (signal == SIGINT || signal == SIGTERM) {
+        if (signal > 0) {
             std::cerr << "citydrive: stopping\n";
             break;
         }

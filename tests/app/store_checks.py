@@ -6,6 +6,7 @@
                and the next run clears the temporary files they left
   second-copy  a second copy of the game on a store in use exits with status 2, naming the first one's process
   disk-full    a final save that fails says the last changes are lost and exits with status 3
+  hangup       SIGHUP stops a headless run cleanly, like SIGTERM, with its final save
 
 HOME and the XDG folders live in WORK_DIR, so nothing touches the real home. Exits non-zero, naming each failed
 expectation.
@@ -203,11 +204,30 @@ def check_disk_full(binary, work):
     check(not left, f"the failed save left temporary files: {left}")
 
 
+def check_hangup(binary, work):
+    store = os.path.join(work, "prefs.json")
+    # The main menu writes its settings into the store as it starts.
+    process = subprocess.Popen([binary, "--headless", "--seed", "1", "--scene", "1", "--prefs", store],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if not check(wait_until_running(process), "the game did not start"):
+        stop(process, signal.SIGKILL)
+        return
+    status, err = stop(process, signal.SIGHUP)
+    check(status == 0, f"after SIGHUP the game exited with {status}, expected 0")
+    check("citydrive: stopping" in err, f"after SIGHUP the game did not say it stops: {err!r}")
+    try:
+        with open(store) as f:
+            check("currentLanguageN" in json.load(f), "the store lacks what the main menu wrote")
+    except (OSError, ValueError) as e:
+        check(False, f"no saved store after SIGHUP: {e}")
+
+
 CHECKS = {
     "not-a-file": check_not_a_file,
     "killed": check_killed,
     "second-copy": check_second_copy,
     "disk-full": check_disk_full,
+    "hangup": check_hangup,
 }
 
 
