@@ -28,6 +28,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/prefs/PrefsLock.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/Application.h"
 #include "platform/text/Culture.h"
@@ -40,6 +41,11 @@
 
 namespace citydrive {
 namespace {
+
+// A store that cannot be used (not a regular file, or in use by another copy of the game) is a bad command line.
+constexpr int ExitBadStore = 2;
+// The run's last save failed, so its last changes are lost. This outweighs every other status.
+constexpr int ExitChangesLost = 3;
 
 uint32_t SeedFromClock() {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
@@ -58,12 +64,14 @@ std::optional<std::string> ReadScript(const std::string& source) {
 }
 
 // Frames of 1/60 s on the virtual clock, paced to real time so an unattended run does not spin, until the game
-// quits or the process is asked to stop (then preferences are still saved on the way out).
+// quits or the process is asked to stop: Ctrl-C, SIGTERM, or SIGHUP when its terminal goes away (then
+// preferences are still saved on the way out).
 void RunPaced(engine::Engine& engine) {
     sigset_t stopSignals, previous;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     // Blocked signals stay pending, so the loop picks them up in sigtimedwait and needs no handler state.
     pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
     using Clock = std::chrono::steady_clock;
@@ -78,7 +86,7 @@ void RunPaced(engine::Engine& engine) {
         auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - now);
         timespec timeout{std::time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
         int signal = sigtimedwait(&stopSignals, nullptr, &timeout);
-        if (signal == SIGINT || signal == SIGTERM) {
+        if (signal > 0) {
             std::cerr << "citydrive: stopping\n";
             break;
         }
@@ -133,6 +141,26 @@ int RunApp(int argc, char** argv) {
         paths.prefs = *options.prefs;
     else if (!options.demo)
         paths.prefs = engine::PrefsStore::DefaultPath();
+
+    // The store must be a regular file (or not exist yet), and only one copy of the game may use it at a time;
+    // both are settled before anything is written. The lock outlives the engine, whose end saves the store.
+    engine::PrefsLock prefsLock;
+    if (!paths.prefs.empty()) {
+        if (std::string fault = engine::PrefsStore::PathFault(paths.prefs); !fault.empty()) {
+            std::cerr << "citydrive: can't keep the preferences in " << paths.prefs.string() << ": " << fault << '\n';
+            return ExitBadStore;
+        }
+        std::string error;
+        switch (prefsLock.Acquire(paths.prefs, error)) {
+            case engine::PrefsLock::Result::Locked: break;
+            case engine::PrefsLock::Result::Busy:
+                std::cerr << "citydrive: " << error << '\n';
+                return ExitBadStore;
+            case engine::PrefsLock::Result::Failed:
+                engine::Debug::LogWarning(error + "; another copy of the game could overwrite what this one saves");
+                break;
+        }
+    }
 
     engine::SystemLanguage language = engine::DetectSystemLanguage(
         options.lang ? std::optional<std::string_view>(*options.lang) : std::nullopt);
@@ -221,6 +249,8 @@ int RunApp(int argc, char** argv) {
             RunPaced(engine);
     }
     engine.Shutdown();
+    // The store has logged that the last changes are lost.
+    if (engine.prefs().dirty()) status = ExitChangesLost;
     return status;
 }
 

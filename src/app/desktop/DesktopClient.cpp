@@ -8,6 +8,8 @@
 #include <iostream>
 #include <thread>
 
+#include <signal.h>
+
 #include "app/CommandLine.h"
 #include "app/desktop/DebugOverlay.h"
 #include "app/desktop/DesktopInput.h"
@@ -84,6 +86,30 @@ bool DesktopClient::Open(const WindowOptions& options) {
 namespace {
 
 constexpr float kClearColour[] = {0.11f, 0.13f, 0.16f, 1.0f};
+
+volatile sig_atomic_t hungUp = 0;
+void NoteHangUp(int) { hungUp = 1; }
+
+// SDL turns SIGINT and SIGTERM into quit events. A hang-up (the terminal that started the game going away) must
+// end the run the same way, with its final save, so while the loop runs it is noted here for the loop to read.
+class HangUpWatch {
+public:
+    HangUpWatch() {
+        hungUp = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteHangUp;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGHUP, &action, &previous);
+    }
+    ~HangUpWatch() { ::sigaction(SIGHUP, &previous, nullptr); }
+    HangUpWatch(const HangUpWatch&) = delete;
+    HangUpWatch& operator=(const HangUpWatch&) = delete;
+
+    bool happened() const { return hungUp != 0; }
+
+private:
+    struct sigaction previous {};
+};
 
 class Loop {
 public:
@@ -182,6 +208,7 @@ private:
             }
             input.HandleEvent(event);
         }
+        if (hangUp.happened()) quit = true;
     }
 
     void UpdateScreen() {
@@ -275,6 +302,7 @@ private:
     engine::Engine& engine;
     Window& window;
     const RunOptions& options;
+    HangUpWatch hangUp;
     DesktopInput input;
     std::unique_ptr<GlRenderer> gl;
     engine::FrameDrawList redrawList;

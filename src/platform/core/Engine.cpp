@@ -63,7 +63,7 @@ void Engine::Shutdown() {
     for (GameObject* root : Roots()) DestroyNow(*root);
     impl->routines.StopAll();
     impl->invokes.clear();
-    prefsStore->Save();
+    prefsStore->SaveFinal();
 }
 
 // ---- the frame loop ----

@@ -68,7 +68,8 @@ public:
     void RunFor(double seconds, double frameSeconds = 1.0 / 60.0);
     // The app lost or regained focus: components hear OnApplicationPause and preferences are saved.
     void SetApplicationPaused(bool paused);
-    // Ends play: OnApplicationQuit, every object destroyed, preferences saved. Also run by the destructor.
+    // Ends play: OnApplicationQuit, every object destroyed, preferences saved (when that fails, the store says the
+    // last changes are lost and stays dirty). Also run by the destructor.
     void Shutdown();
 
     TimeState& time() { return clock; }

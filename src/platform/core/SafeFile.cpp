@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace engine {
@@ -29,6 +30,8 @@ void AppendDigits(std::string& out, int value, int width) {
 }
 
 std::string ErrnoText(int error) { return std::system_category().message(error); }
+
+constexpr const char* TemporarySuffix = ".tmp-";
 
 bool WriteAll(int fd, std::string_view bytes, std::string& error) {
     while (!bytes.empty()) {
@@ -54,9 +57,10 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, std::stri
         error = "could not create the folder " + folder.string() + " (" + ec.message() + ")";
         return false;
     }
-    // The process id keeps two running copies of the game from writing into one temporary file.
+    // The process id keeps two running copies of the game from writing into one temporary file, and tells
+    // RemoveStaleTemporaryFiles whose file it is.
     fs::path temporary = file;
-    temporary += ".tmp-" + IntText(::getpid());
+    temporary += TemporarySuffix + IntText(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = "could not create " + temporary.string() + " (" + ErrnoText(errno) + ")";
@@ -86,6 +90,25 @@ bool WriteFileAtomically(const fs::path& file, std::string_view bytes, std::stri
     if (folderFd < 0 || ::fsync(folderFd) != 0) error = ErrnoText(errno);
     if (folderFd >= 0) ::close(folderFd);
     return true;
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string prefix = file.filename().string() + TemporarySuffix;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix) || !it->is_regular_file(ec)) continue;
+        std::string_view digits = std::string_view(name).substr(prefix.size());
+        pid_t pid = 0;
+        auto [rest, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (failure != std::errc() || rest != digits.data() + digits.size() || pid <= 0) continue;
+        if (pid != ::getpid() && !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 fs::path MoveAside(const fs::path& file, std::string_view label, std::string& error) {

@@ -1,6 +1,6 @@
 #pragma once
-// File operations that never lose what was on disk: atomic replacement, moving a damaged file out of the way,
-// and the XDG base folders the game's files live under.
+// File operations that never lose what was on disk: atomic replacement (and clearing what killed writes left),
+// moving a damaged file out of the way, and the XDG base folders the game's files live under.
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -13,6 +13,11 @@ namespace engine {
 // temporary file is left and error says which step failed. On success error is empty, or holds the reason the
 // folder could not be flushed (the new file is in place; only the rename is at risk on power loss).
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+
+// Removes the temporary files of file that WriteFileAtomically left behind in processes killed while writing:
+// those whose process is gone, or has this process's id and so belonged to an earlier run. A file whose process
+// still runs may be a write in progress and is kept. Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& file);
 
 // Renames file to "<file>.<label>-<UTC YYYYMMDD-HHMMSS>" beside it, adding "-1", "-2", ... while a name is taken;
 // never replaces an existing file. Returns the new path, or empty with error set.

@@ -3,183 +3,69 @@
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
 #include "platform/prefs/PlayerPrefs.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/prefs/PrefsText.h"
+#include "platform/text/Format.h"
 
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
-std::string IntText(long long value) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+std::string CountText(size_t count, std::string_view one, std::string_view many) {
+    return ToInvariant(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string ErrnoText(int error) { return std::system_category().message(error); }
 
-// The shortest text that reads back to the same float, with ".0" so readers see a float and not an integer.
-void AppendFloat(std::string& out, float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string_view text(buffer, size_t(result.ptr - buffer));
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
-}
-
-// JSON string text, UTF-8 kept as is. Invalid UTF-8 cannot be written, so it becomes U+FFFD and is reported.
-std::string QuoteText(const std::string& text, bool* invalid = nullptr) {
-    Json value = text;
-    try {
-        return value.dump(-1, ' ', false, Json::error_handler_t::strict);
-    } catch (const Json::type_error&) {
-        if (invalid) *invalid = true;
-        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-}
-
-std::string Serialize(const PrefsStore::EntryMap& entries) {
-    if (entries.empty()) return "{}\n";
-    std::string out = "{\n";
-    bool first = true;
-    for (const auto& [key, value] : entries) {
-        if (!first) out += ",\n";
-        first = false;
-        bool invalid = false;
-        out += "  ";
-        out += QuoteText(key, &invalid);
-        out += ": {\n    ";
-        if (const int* i = std::get_if<int>(&value)) {
-            out += "\"int\": ";
-            out += IntText(*i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            out += "\"float\": ";
-            AppendFloat(out, *f);
-        } else {
-            out += "\"string\": ";
-            out += QuoteText(std::get<std::string>(value), &invalid);
-        }
-        out += "\n  }";
-        if (invalid) {
-            Debug::LogWarning("Preference " + QuoteText(key) +
-                              " holds text that is not valid UTF-8; saved with replacement characters");
-        }
-    }
-    out += "\n}\n";
-    return out;
-}
-
-// Decimal -> double -> float can round twice; going back through the double's shortest text rounds once.
-std::optional<float> FloatFromJson(const Json& value) {
-    if (value.is_number_unsigned()) return float(value.get<std::uint64_t>());
-    if (value.is_number_integer()) return float(value.get<std::int64_t>());
-    if (!value.is_number_float()) return std::nullopt;
-    double number = value.get<double>();
-    char buffer[32];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
-    float result = 0.0f;
-    auto read = std::from_chars(buffer, written.ptr, result);
-    if (read.ec == std::errc::result_out_of_range) {
-        // Too small for a float is just zero (or a subnormal); too large is not a float at all.
-        if (std::fabs(number) < 1.0) return float(number);
-        return std::nullopt;
-    }
-    if (read.ec != std::errc()) return std::nullopt;
-    return result;
-}
-
-// The reason the entry is unusable, or empty when it was read into out.
-std::string ReadEntry(const std::string& key, const Json& entry, PrefValue& out) {
-    auto fault = [&key](std::string_view what) { return "entry " + QuoteText(key) + std::string(what); };
-    if (!entry.is_object() || entry.size() != 1) {
-        return fault(" is not an object with exactly one of \"int\", \"float\", \"string\"");
-    }
-    const std::string& kind = entry.begin().key();
-    const Json& value = entry.begin().value();
-    if (kind == "int") {
-        if (value.is_number_unsigned()) {
-            if (value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())) {
-                return fault(" has an int out of range");
-            }
-            out = int(value.get<std::uint64_t>());
-            return {};
-        }
-        if (!value.is_number_integer()) return fault(" has an int that is not an integer");
-        std::int64_t number = value.get<std::int64_t>();
-        if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-            return fault(" has an int out of range");
-        }
-        out = int(number);
-        return {};
-    }
-    if (kind == "float") {
-        if (!value.is_number()) return fault(" has a float that is not a number");
-        std::optional<float> number = FloatFromJson(value);
-        if (!number) return fault(" has a float out of range");
-        out = *number;
-        return {};
-    }
-    if (kind == "string") {
-        if (!value.is_string()) return fault(" has a string that is not text");
-        out = value.get<std::string>();
-        return {};
-    }
-    return fault(" has the unknown kind " + QuoteText(kind));
-}
-
-// The reason the text is not a preferences file, or empty when entries were filled.
-std::string Parse(const std::string& text, PrefsStore::EntryMap& entries) {
-    if (text.empty()) return "the file is empty";
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        return "not valid JSON at byte " + IntText((long long)e.byte);
-    } catch (const Json::exception& e) {
-        // A number too large for a double lands here.
-        return "not valid JSON: " + std::string(e.what());
-    }
-    if (!document.is_object()) return "not a JSON object";
-    PrefsStore::EntryMap parsed;
-    for (auto it = document.begin(); it != document.end(); ++it) {
-        PrefValue value;
-        std::string reason = ReadEntry(it.key(), it.value(), value);
-        if (!reason.empty()) return reason;
-        parsed.emplace(it.key(), std::move(value));
-    }
-    entries = std::move(parsed);
-    return {};
+// What the path names when it is not a regular file; empty when it is one.
+std::string KindFault(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    const char* kind = S_ISDIR(mode)    ? "a folder"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISFIFO(mode) ? "a named pipe (FIFO)"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "something else";
+    return std::string("it is ") + kind + ", not a regular file";
 }
 
 struct FileRead {
     bool exists = false;
+    std::string notAFile;  // set when what is there is not a regular file (then nothing was read)
     int error = 0;
     std::string bytes;
 };
 
 FileRead ReadWholeFile(const fs::path& file) {
     FileRead result;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a named pipe put in the file's place since it was looked at cannot hang the game.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.exists = errno != ENOENT && errno != ENOTDIR;
         result.error = result.exists ? errno : 0;
         return result;
     }
     result.exists = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = errno;
+    } else {
+        result.notAFile = KindFault(info.st_mode);
+    }
+    if (result.error != 0 || !result.notAFile.empty()) {
+        ::close(fd);
+        return result;
+    }
     char buffer[16384];
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
@@ -215,29 +101,92 @@ std::filesystem::path PrefsStore::DefaultPath() {
     return XdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "citydrive" / "prefs.json";
 }
 
+fs::path PrefsStore::Target(const fs::path& file) {
+    fs::path at = file;
+    // The kernel gives up after 40 links; past that, opening the file reports the loop.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
+
+std::string PrefsStore::PathFault(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        // Nothing there yet is fine, also under a folder that is missing or not a folder: saving reports that.
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        return "it cannot be looked at (" + ErrnoText(errno) + ")";
+    }
+    return KindFault(info.st_mode);
+}
+
 void PrefsStore::Load() {
-    FileRead read = ReadWholeFile(file);
+    const fs::path target = Target(file);
+    // Looked at before it is opened, so that a device is never opened; the open looks again.
+    std::string notAFile = PathFault(target);
+    FileRead read;
+    if (notAFile.empty()) {
+        if (int removed = RemoveStaleTemporaryFiles(target); removed > 0) {
+            Debug::Log("Removed " + CountText(size_t(removed), "temporary file", "temporary files") +
+                       " of earlier runs that ended while saving " + target.string());
+        }
+        read = ReadWholeFile(target);
+        notAFile = read.notAFile;
+    }
+    if (!notAFile.empty()) {
+        Debug::LogError("Preferences file " + file.string() + " cannot be used: " + notAFile +
+                        "; it is left alone and preferences are kept in memory only");
+        return;
+    }
     if (!read.exists) return;
-    std::string reason =
-        read.error != 0 ? "it could not be read: " + ErrnoText(read.error) : Parse(read.bytes, entries);
-    if (reason.empty()) return;
+    if (read.error != 0) {
+        SetAside(target, "it could not be read: " + ErrnoText(read.error), "starting from defaults");
+        return;
+    }
+    PrefsText text = ReadPrefsText(read.bytes);
+    if (!text.unreadable.empty()) {
+        SetAside(target, text.unreadable, "starting from defaults");
+        return;
+    }
+    entries = std::move(text.entries);
+    if (text.leftOut.empty()) return;
+    SetAside(target, CountText(text.leftOut.size(), "part", "parts") + " could not be read, listed next",
+             "loading the " + CountText(entries.size(), "entry", "entries") + " that could");
+    // A file full of damage would otherwise flood the log.
+    constexpr size_t listed = 20;
+    for (size_t i = 0; i < text.leftOut.size() && i < listed; ++i) {
+        Debug::LogWarning("Left out of the preferences: " + text.leftOut[i]);
+    }
+    if (text.leftOut.size() > listed) {
+        Debug::LogWarning("Left out of the preferences: " +
+                          CountText(text.leftOut.size() - listed, "more part", "more parts"));
+    }
+    // The sound entries must reach a file again: the one they came from is no longer in place.
+    MarkDirty();
+}
+
+void PrefsStore::SetAside(const fs::path& target, const std::string& reason, std::string_view outcome) {
     std::string error;
-    if (!KeepAside(reason, error)) {
+    if (!KeepAside(target, reason, outcome, error)) {
         Debug::LogError("Preferences file " + file.string() + " is damaged (" + reason +
                         "); it could not be moved aside (" + error + "), so it stays in place and will not be" +
-                        " replaced; starting from defaults");
+                        " replaced; " + std::string(outcome));
     }
 }
 
-bool PrefsStore::KeepAside(const std::string& reason, std::string& error) {
-    fs::path aside = MoveAside(file, "damaged", error);
+bool PrefsStore::KeepAside(const fs::path& target, const std::string& reason, std::string_view outcome,
+                           std::string& error) {
+    fs::path aside = MoveAside(target, "damaged", error);
     holdFile = aside.empty();
     if (holdFile) {
         holdReason = reason;
         return false;
     }
     Debug::LogError("Preferences file " + file.string() + " is damaged (" + reason + "); kept as " + aside.string() +
-                    "; starting from defaults");
+                    "; " + std::string(outcome));
     return true;
 }
 
@@ -297,7 +246,7 @@ void PrefsStore::SetInt(std::string_view key, int value) { Assign<int>(key, valu
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Debug::LogWarning("Preference " + QuoteText(std::string(key)) + " cannot hold a float that is not finite");
+        Debug::LogWarning("Preference " + QuotedKey(key) + " cannot hold a float that is not finite");
         return;
     }
     Assign<float>(key, value);
@@ -318,19 +267,27 @@ void PrefsStore::DeleteAll() {
     MarkDirty();
 }
 
-bool PrefsStore::Save() {
+bool PrefsStore::Save() { return Write("the values are kept in memory and saving will be retried"); }
+
+bool PrefsStore::SaveFinal() { return Write("the last changes are lost"); }
+
+bool PrefsStore::Write(std::string_view onFailure) {
     if (!unsaved) return true;
     if (file.empty()) {
         unsaved = false;
         return true;
     }
+    const fs::path target = Target(file);
     std::string error;
-    if (holdFile && !KeepAside(holdReason, error)) {
+    if (std::string fault = PathFault(target); !fault.empty()) {
+        // Renaming over it would replace a folder's name, a device or a pipe with a file of ours.
+        error = fault;
+    } else if (holdFile && !KeepAside(target, holdReason, "saving the preferences in its place", error)) {
         error = "the damaged file there could not be moved aside (" + error + ")";
-    } else if (WriteFileAtomically(file, Serialize(entries), error)) {
+    } else if (WriteFileAtomically(target, WritePrefsText(entries), error)) {
         if (!error.empty()) {
             // The new file is in place; a folder that cannot be flushed only risks the rename on power loss.
-            fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+            fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
             Debug::LogWarning("Could not flush the folder " + folder.string() + " after saving preferences (" +
                               error + ")");
         }
@@ -339,8 +296,7 @@ bool PrefsStore::Save() {
         waiting = false;
         return true;
     }
-    Debug::LogError("Could not save preferences to " + file.string() + ": " + error +
-                    "; the values are kept in memory and saving will be retried");
+    Debug::LogError("Could not save preferences to " + file.string() + ": " + error + "; " + std::string(onFailure));
     lastSaveFailed = true;
     waiting = ticked;
     waitStart = lastTick;

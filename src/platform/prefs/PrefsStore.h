@@ -1,6 +1,8 @@
 #pragma once
 // The game's preferences: typed values kept in memory (games write some keys every frame) and saved to one
-// JSON file. Saves replace the file atomically, and a file that cannot be read back is moved aside, never lost.
+// JSON file. Saves replace the file atomically, and a file that cannot be read back is moved aside, never lost;
+// its sound entries are still loaded. A path that leads through symbolic links is saved where the links end.
+// A path naming something other than a regular file (a folder, a device, a pipe) is never read, moved or written.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,7 +21,8 @@ class PrefsStore {
 public:
     using EntryMap = std::map<std::string, PrefValue, std::less<>>;
 
-    // Loads the file when it exists. An empty path makes a memory-only store.
+    // Loads the file when it exists, first removing the temporary files of runs killed while saving it. An empty
+    // path makes a memory-only store.
     explicit PrefsStore(std::filesystem::path file);
     // A store with no file, whose Save() succeeds without touching the disk.
     static PrefsStore InMemory() { return PrefsStore(std::filesystem::path()); }
@@ -30,6 +33,11 @@ public:
 
     // $XDG_DATA_HOME/citydrive/prefs.json, or under ~/.local/share when that is unset, empty or relative.
     static std::filesystem::path DefaultPath();
+    // The file a path leads to: the path itself, or where its chain of symbolic links ends (which need not exist).
+    static std::filesystem::path Target(const std::filesystem::path& file);
+    // Why the path cannot hold a store: what it leads to exists and is not a regular file, or cannot be looked
+    // at. Empty when it is a regular file or does not exist yet.
+    static std::string PathFault(const std::filesystem::path& file);
 
     const std::filesystem::path& path() const { return file; }
     bool inMemory() const { return file.empty(); }
@@ -55,6 +63,8 @@ public:
     // Writes the file if anything changed since the last successful save. On failure the error is logged and
     // the values stay in memory, still dirty, for a later save.
     bool Save();
+    // The last save of a run: the same, but a failure is logged as the loss it is, since nothing will retry it.
+    bool SaveFinal();
     // Called every frame with the current reading of the real (unscaled, never paused) clock in seconds, not a
     // frame delta. Saves once saveDelay has passed since the first unsaved change, or retryDelay after a failure.
     void Tick(double realSeconds);
@@ -64,8 +74,13 @@ public:
 
 private:
     void Load();
-    // Moves the unusable file out of the way and logs where to; false with error set (and holdFile) otherwise.
-    bool KeepAside(const std::string& reason, std::string& error);
+    bool Write(std::string_view onFailure);
+    // Moves the unusable file (target, where the path's links end) out of the way and logs where to and what the
+    // store does instead (outcome); false with error set (and holdFile) otherwise.
+    bool KeepAside(const std::filesystem::path& target, const std::string& reason, std::string_view outcome,
+                   std::string& error);
+    // KeepAside, logging the failure too.
+    void SetAside(const std::filesystem::path& target, const std::string& reason, std::string_view outcome);
     void MarkDirty();
     template <typename T, typename V>
     void Assign(std::string_view key, const V& value);

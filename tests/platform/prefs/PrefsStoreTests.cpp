@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,20 +224,78 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"Garbage", "this is not json {", "not valid JSON"},
                       DamagedCase{"Empty", "", "empty"},
                       DamagedCase{"Array", "[1, 2]", "not a JSON object"},
-                      DamagedCase{"TrailingText", R"({"a": {"int": 1}} x)", "not valid JSON"},
-                      DamagedCase{"BareValue", R"({"a": 1})", "\"a\""},
-                      DamagedCase{"NoKind", R"({"a": {}})", "\"a\""},
-                      DamagedCase{"TwoKinds", R"({"a": {"int": 1, "float": 2}})", "\"a\""},
-                      DamagedCase{"UnknownKind", R"({"a": {"bool": true}})", "\"a\""},
-                      DamagedCase{"FractionalInt", R"({"a": {"int": 1.5}})", "\"a\""},
-                      DamagedCase{"IntTooLarge", R"({"a": {"int": 99999999999}})", "out of range"},
-                      DamagedCase{"IntTooSmall", R"({"a": {"int": -2147483649}})", "out of range"},
-                      DamagedCase{"IntAsText", R"({"a": {"int": "1"}})", "\"a\""},
-                      DamagedCase{"FloatTooLarge", R"({"a": {"float": 1e39}})", "out of range"},
-                      DamagedCase{"StringAsNumber", R"({"a": {"string": 5}})", "\"a\""},
-                      DamagedCase{"GoodThenBad", R"({"a": {"int": 1}, "b": {"float": null}})", "\"b\""},
-                      DamagedCase{"BrokenUtf8", "{\"a\": {\"string\": \"\xff\"}}", "not valid JSON"}),
+                      DamagedCase{"Truncated", R"({"a": {"int": 1}, "b": {"int")", "not valid JSON"},
+                      DamagedCase{"UnclosedObject", R"({"a": {"int": 1})", "not valid JSON"},
+                      DamagedCase{"MismatchedBrackets", R"({"a": {"int": [1}}, "b": {"int": 2}})",
+                                  "not valid JSON"},
+                      DamagedCase{"MissingComma", R"({"a": {"int": 1} "b": {"int": 2}})", "not valid JSON"},
+                      DamagedCase{"BrokenUtf8BetweenEntries", "{\"a\": {\"int\": 1},\xff \"b\": {\"int\": 2}}",
+                                  "not valid JSON"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// One bad entry among sound ones: the file is kept aside as a whole, every sound entry is loaded (the wallet's
+// enciphered one among them), only the bad one is left out, and the next save writes the sound ones back.
+struct BadEntryCase {
+    const char* name;
+    std::string member;  // the bad entry, between two sound ones; empty for none
+    std::string after;   // text after the object
+    const char* reason;  // part of the logged reason
+
+    friend void PrintTo(const BadEntryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrefsBadEntryTest : public PrefsFolderTest, public ::testing::WithParamInterface<BadEntryCase> {};
+
+TEST_P(PrefsBadEntryTest, OnlyTheBadEntryIsLeftOut) {
+    const BadEntryCase& c = GetParam();
+    const std::string wallet = "450415889356ae54a44dfacad4d8348e";
+    const std::string bytes = R"({"before": {"int": 7}, )" + (c.member.empty() ? "" : c.member + ", ") + "\"" +
+                              wallet + R"(": {"string": "Ttt2NihWTE4="}, "zz": {"float": 0.5}})" + c.after;
+    WriteBytes(file, bytes);
+    PrefsStore store(file);
+
+    EXPECT_EQ(store.Entries().size(), 3u);
+    EXPECT_EQ(store.GetInt("before"), 7);
+    EXPECT_EQ(store.GetString(wallet), "Ttt2NihWTE4=");
+    EXPECT_EQ(store.GetFloat("zz"), 0.5f);
+    EXPECT_TRUE(store.dirty()) << "the sound entries must reach a file again";
+
+    std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(prefs\.json\.damaged-\d{8}-\d{6})"))) << names[0];
+    EXPECT_EQ(ReadBytes(folder / names[0]), bytes);
+    ASSERT_EQ(log.Count("is damaged"), 1);
+    EXPECT_EQ(log.Count(c.reason), 1) << "the bad entry is named in the log";
+
+    ASSERT_TRUE(store.Save());
+    PrefsStore reloaded(file);
+    EXPECT_EQ(reloaded.Entries(), store.Entries());
+    EXPECT_EQ(log.Count("is damaged"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PrefsBadEntryTest,
+    ::testing::Values(
+        BadEntryCase{"IntTooLarge", R"("a": {"int": 99999999999})", "", "entry \"a\" has an int out of range"},
+        BadEntryCase{"IntTooSmall", R"("a": {"int": -2147483649})", "", "entry \"a\" has an int out of range"},
+        BadEntryCase{"IntBeyond64Bits", R"("a": {"int": 123456789012345678901234567890})", "", "entry \"a\""},
+        BadEntryCase{"FractionalInt", R"("a": {"int": 1.5})", "", "entry \"a\""},
+        BadEntryCase{"IntAsText", R"("a": {"int": "1"})", "", "entry \"a\""},
+        BadEntryCase{"FloatTooLarge", R"("a": {"float": 1e39})", "", "entry \"a\" has a float out of range"},
+        BadEntryCase{"FloatBeyondDouble", R"("a": {"float": 1e400})", "", "entry \"a\""},
+        BadEntryCase{"NullFloat", R"("a": {"float": null})", "", "entry \"a\""},
+        BadEntryCase{"StringAsNumber", R"("a": {"string": 5})", "", "entry \"a\""},
+        BadEntryCase{"BareValue", R"("a": 1)", "", "entry \"a\""},
+        BadEntryCase{"NoKind", R"("a": {})", "", "entry \"a\""},
+        BadEntryCase{"TwoKinds", R"("a": {"int": 1, "float": 2})", "", "entry \"a\""},
+        BadEntryCase{"UnknownKind", R"("a": {"bool": true})", "", "entry \"a\""},
+        BadEntryCase{"BadEscape", R"("a": {"string": "\q"})", "", "entry \"a\" is not valid JSON"},
+        BadEntryCase{"BrokenUtf8Value", "\"a\": {\"string\": \"Zo\xff\"}", "",
+                     "entry \"a\" holds text that is not valid UTF-8"},
+        BadEntryCase{"BrokenUtf8Key", "\"Zo\xc3\": {\"string\": \"x\"}", "", "holds text that is not valid UTF-8"},
+        BadEntryCase{"TrailingText", "", " x", "text after the end of the JSON object"},
+        BadEntryCase{"TrailingObject", "", R"({"b": {"int": 2}})", "text after the end of the JSON object"}),
+    [](const ::testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.name); });
 
 using PrefsDamagedNameTest = PrefsFolderTest;
 
@@ -275,6 +337,86 @@ TEST_F(PrefsDamagedNameTest, AsideNamesNeverReplaceEachOther) {
     EXPECT_GE(stampA, UtcStamp(start));
     EXPECT_LE(stampB, UtcStamp(std::time(nullptr)));
     EXPECT_EQ(log.Count("is damaged"), 2);
+}
+
+// Runs killed in the middle of a save leave "prefs.json.tmp-<pid>" behind; a new store clears those whose process
+// is gone, never one a running process may still be writing.
+TEST_F(PrefsFileTest, TemporaryFilesOfEndedRunsAreRemoved) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = std::to_string(child);
+    const std::string live = std::to_string(::getppid()), own = std::to_string(::getpid());
+    for (const std::string& name : {"prefs.json.tmp-" + ended, "prefs.json.tmp-" + own, "prefs.json.tmp-" + live,
+                                    std::string("prefs.json.tmp-12ab"), std::string("prefs.json.tmp-"),
+                                    "other.json.tmp-" + ended}) {
+        WriteBytes(folder / name, "half a save");
+    }
+    PrefsStore store(file);
+    std::vector<std::string> kept{"other.json.tmp-" + ended, "prefs.json.tmp-", "prefs.json.tmp-" + live,
+                                  "prefs.json.tmp-12ab"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(folder), kept);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// ---- Paths that are no regular file ----
+
+// A store is never read from, moved aside or written over something that is not a regular file: a pipe would
+// hang the read, and renaming over a device or into a folder's name would destroy it.
+struct NotAFileCase {
+    const char* name;
+    void (*make)(const fs::path& path);
+    fs::file_type type;  // what the path must still lead to
+    const char* kind;    // part of the reason
+};
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsNotAFileTest : public PrefsFolderTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(PrefsNotAFileTest, IsLeftAloneAndNeverWritten) {
+    const NotAFileCase& c = GetParam();
+    c.make(file);
+    const std::vector<std::string> before = Names(folder);
+    EXPECT_NE(PrefsStore::PathFault(file).find(c.kind), std::string::npos) << PrefsStore::PathFault(file);
+
+    PrefsStore store(file);
+    EXPECT_EQ(log.Count("cannot be used"), 1);
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(fs::status(file).type(), c.type);
+    EXPECT_EQ(Names(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PrefsNotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo,
+                     "named pipe"},
+        NotAFileCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory,
+                     "folder"},
+        NotAFileCase{"LinkToFolder",
+                     [](const fs::path& p) {
+                         fs::create_directory(p.parent_path() / "real");
+                         fs::create_symlink("real", p);
+                     },
+                     fs::file_type::directory, "folder"}),
+    [](const ::testing::TestParamInfo<NotAFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsFileTest, OnlyRegularFilesAndFreeNamesCanHoldAStore) {
+    // Only looked at: a store on the system's own /dev/null is the fault this guards against.
+    EXPECT_NE(PrefsStore::PathFault("/dev/null").find("character device"), std::string::npos);
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+
+    WriteBytes(file, "{}");
+    fs::create_symlink("prefs.json", folder / "link.json");
+    fs::create_symlink("missing.json", folder / "dangling.json");
+    for (const fs::path& path : {file, folder / "link.json", folder / "dangling.json", folder / "new.json",
+                                 folder / "new" / "prefs.json"}) {
+        EXPECT_EQ(PrefsStore::PathFault(path), "") << path;
+    }
 }
 
 // ---- Where the file lives ----
@@ -348,6 +490,18 @@ TEST_F(PrefsSaveTest, FolderThatIsAFileFailsKeepsValuesAndRetries) {
     EXPECT_EQ(PrefsStore(blocker / "prefs.json").GetString("name"), "kept");
 }
 
+TEST_F(PrefsSaveTest, FailedFinalSaveSaysTheChangesAreLost) {
+    fs::path blocker = folder / "blocker";
+    WriteBytes(blocker, "not a folder");
+    PrefsStore store(blocker / "prefs.json");
+    store.SetInt("a", 1);
+    EXPECT_FALSE(store.SaveFinal());
+    EXPECT_TRUE(store.dirty());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(log.Count("; the last changes are lost"), 1) << log.Last()->text;
+    EXPECT_EQ(log.Count("retried"), 0);
+}
+
 TEST_F(PrefsSaveTest, WriteFailingHalfwayLeavesTheOldFile) {
     PrefsStore store(file);
     store.SetInt("a", 1);
@@ -374,6 +528,39 @@ TEST_F(PrefsSaveTest, WriteFailingHalfwayLeavesTheOldFile) {
 
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(PrefsStore(file).GetString("big").size(), 64u * 1024u);
+}
+
+// A store that is a link (into a synced folder, say) keeps being one: saves replace the file it points at, with the
+// temporary file beside that file so the rename stays in one folder.
+TEST_F(PrefsSaveTest, SavesThroughALinkToTheFileItPointsAt) {
+    fs::create_directories(folder / "synced");
+    const fs::path target = folder / "synced" / "store.json";
+    WriteBytes(target, R"({"a": {"int": 1}})");
+    fs::create_symlink("synced/store.json", folder / "hop");
+    fs::create_symlink(folder / "hop", file);
+
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    store.SetInt("a", 2);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), folder / "hop");
+    EXPECT_EQ(PrefsStore(target).GetInt("a"), 2);
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"hop", "prefs.json", "synced"}));
+    EXPECT_EQ(Names(folder / "synced"), std::vector<std::string>{"store.json"});
+
+    // A damaged file behind the link is kept aside beside it, and the link then leads to the fresh one.
+    WriteBytes(target, "damaged");
+    PrefsStore again(file);
+    ASSERT_EQ(log.Count("is damaged"), 1);
+    again.SetInt("b", 3);
+    ASSERT_TRUE(again.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(PrefsStore(target).GetInt("b"), 3);
+    std::vector<std::string> synced = Names(folder / "synced");
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_TRUE(std::regex_match(synced[1], std::regex(R"(store\.json\.damaged-\d{8}-\d{6})"))) << synced[1];
+    EXPECT_EQ(ReadBytes(folder / "synced" / synced[1]), "damaged");
 }
 
 TEST_F(PrefsSaveTest, MemoryStoreNeverTouchesTheDisk) {
