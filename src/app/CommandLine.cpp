@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 
+#include "platform/prefs/PrefsStore.h"
 #include "platform/text/Format.h"
 
 namespace citydrive {
@@ -65,13 +66,12 @@ std::string ScriptSource(const std::string& text) {
     }
 }
 
-// The preference file is written over and, when damaged, moved aside: it must be a regular file, or not exist yet.
+// The preference file is written over and, when damaged, moved aside: it must be a regular file, or not exist yet
+// (the store's own rule, which it keeps for any path it is given).
 std::string PrefsFile(const std::string& text) {
     if (text.empty()) return NotEmpty(text);
-    fs::file_type type = TypeOf(text);
-    if (type == fs::file_type::regular || type == fs::file_type::not_found) return {};
-    if (type == fs::file_type::directory) return "a folder, not a preference file: " + text;
-    return "not a regular file: " + text;
+    if (std::string fault = engine::PrefsStore::PathFault(text); !fault.empty()) return text + ": " + fault;
+    return {};
 }
 
 std::string ScreenshotFile(const std::string& text) {
