@@ -20,6 +20,7 @@
 #include "vehicle/CarMETERS.h"
 #include "vehicle/FuelRig.h"
 #include "vehicle/GasolineControl.h"
+#include "vehicle/RadarCamControl.h"
 #include "world/TemplateRegistry.h"
 
 namespace citydrive {
@@ -199,7 +200,12 @@ void StartGenerate::Start() {
         line->transform().SetLocalRotation(Quaternion::identity());
     }
 
-    // The radar camera and the map take the car once their components are in the scene.
+    // The radar camera hovers over the car.
+    if (RadarCamControl* radar = radarCam ? radarCam->GetComponent<RadarCamControl>() : nullptr)
+        radar->target = &car->transform();
+    else
+        Debug::LogWarning("StartGenerate: no radar camera to point at the car");
+    // The map takes the car once its controller is in the scene.
 
     // The pivots of the car's own views.
     FindPivots(*car);

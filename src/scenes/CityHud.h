@@ -1,6 +1,6 @@
 #pragma once
-// The city's HUD on a 1280x720 landscape canvas: money, karma, the driver's food and sleep meters, the camera
-// button and the dashboard widgets the player car's components take over.
+// The city's HUD on a 1280x720 landscape canvas: money, karma, the driver's food and sleep meters, the radar, the
+// camera button and the dashboard widgets the player car's components take over.
 #include "platform/core/Handle.h"
 
 namespace engine {
@@ -8,6 +8,7 @@ class Button;
 class GameObject;
 class Label;
 class ProgressBar;
+class Widget;
 }  // namespace engine
 
 namespace citydrive {
@@ -23,12 +24,13 @@ struct CityHud {
     engine::Ref<engine::ProgressBar> karma;
     engine::Ref<engine::ProgressBar> hunger, sleep;
     engine::Ref<engine::Button> cameraButton;
+    engine::Ref<engine::Widget> radarView;  // the radar camera draws inside it
     engine::Ref<BusController> jobHud;
     engine::Ref<engine::GameObject> barrier;  // behind the job windows, shared by them
 };
 
-// Builds "Canvas" with every widget, hands the dashboard widgets to `rig` and binds the camera button to its
-// ChangeCamera(false).
+// Builds "Canvas" with every widget, hands the dashboard widgets to `rig`, binds the camera button to its
+// ChangeCamera(false) and gives it the radar camera, which draws inside the radar's frame.
 CityHud BuildCityHud(StartGenerate& rig);
 
 // Gives the driver's meters their bars on the HUD and the shared barrier, builds their windows and overlays over
