@@ -72,6 +72,8 @@ CameraSetup SetupFor(CameraType type) {
 void StartGenerate::Awake() { Instance = this; }
 
 void StartGenerate::OnDestroy() {
+    if (engine::VehicleController* controller = playerCarController.get())
+        controller->cameraChangeRequested.RemoveListener(cameraKeyListener);
     // The banner outlives the city: leaving from an inside view must not keep it hidden in the next scene.
     SetBannerHidden(false);
     if (Instance.get() == this) Instance.reset();
@@ -189,9 +191,16 @@ void StartGenerate::Start() {
         HandFuelHud(*fuel, {sprite_gasoline, benzArrow, sprShtrafi, uisprShtrafi, labTypeShtraf, labShtrafValue,
                             alarmIcon});
 
-    // The controller that drives it.
+    // The controller that drives it; its camera key asks for the next view, as the HUD's camera button does.
     playerCarController = car->GetComponent<engine::VehicleController>();
-    if (!playerCarController) Debug::LogWarning("StartGenerate: the player car has no vehicle controller");
+    if (engine::VehicleController* controller = playerCarController.get()) {
+        engine::Ref<StartGenerate> self = this;
+        cameraKeyListener = controller->cameraChangeRequested.AddListener([self] {
+            if (StartGenerate* start = self.get()) start->ChangeCamera(false);
+        });
+    } else {
+        Debug::LogWarning("StartGenerate: the player car has no vehicle controller");
+    }
 
     // The navigation line rides ahead of the car.
     if (GameObject* line = navLine.get()) {

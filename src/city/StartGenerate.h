@@ -83,6 +83,8 @@ private:
     void SetBannerHidden(bool hidden);
     // Script and button entry for ChangeCamera: the registry passes flags as integers.
     void ChangeCameraByFlag(int returnToCurrentCamera) { ChangeCamera(returnToCurrentCamera != 0); }
+
+    int cameraKeyListener = 0;
 };
 
 }  // namespace citydrive

@@ -1,5 +1,5 @@
 // The city start's rig: the car at the saved station, the repaired saved values, the radar over the car, the camera
-// cycle from the HUD button with its banner rule, and the runner's teleport.
+// cycle from the HUD button and the camera key with its banner rule, and the runner's teleport.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -290,6 +290,34 @@ TEST_F(StartGenerateTest, TheRadarHoversOverTheCarInsideItsHudFrame) {
     hud.radarView->gameObject().transform().parent()->gameObject().SetActive(true);
     engine.RunFrames(1);
     EXPECT_TRUE(camera->enabled());
+}
+
+TEST_F(StartGenerateTest, TheCameraKeyStepsTheCycleLikeTheButtonWhileTheCityLasts) {
+    Build();
+    auto tapC = [&] {
+        engine.input().SetKey(engine::KeyCode::C, true);
+        engine.RunFrames(1);
+        engine.input().SetKey(engine::KeyCode::C, false);
+        engine.RunFrames(1);
+    };
+    for (CameraType expected : {CameraType::Back2, CameraType::Back3, CameraType::Inside}) {
+        tapC();
+        EXPECT_EQ(UserSettings::Camera(), expected);
+    }
+    EXPECT_TRUE(follow().insideCam);
+    EXPECT_EQ(follow().Target.get(), rig->insideCamera.get());
+    EXPECT_TRUE(rig->hiddenAd);
+    hud.cameraButton->Click();
+    EXPECT_EQ(UserSettings::Camera(), CameraType::Front);
+
+    // Once the city start is gone the key, still read by the car, changes nothing.
+    GameObject* car = rig->PlayerCar.get();
+    engine::Destroy(&rig->gameObject());
+    engine.RunFrames(1);
+    ASSERT_NE(car->GetComponent<engine::VehicleController>(), nullptr);
+    EXPECT_EQ(car->GetComponent<engine::VehicleController>()->cameraChangeRequested.listenerCount(), 0);
+    tapC();
+    EXPECT_EQ(UserSettings::Camera(), CameraType::Front);
 }
 
 TEST_F(StartGenerateTest, SetCameraKeepsFieldsForNegativesAndTheTargetForNone) {
