@@ -21,6 +21,7 @@
 #include "vehicle/FuelRig.h"
 #include "vehicle/GasolineControl.h"
 #include "vehicle/MobileController.h"
+#include "vehicle/RadarCamControl.h"
 #include "world/TemplateRegistry.h"
 
 namespace citydrive {
@@ -72,6 +73,8 @@ CameraSetup SetupFor(CameraType type) {
 void StartGenerate::Awake() { Instance = this; }
 
 void StartGenerate::OnDestroy() {
+    if (engine::VehicleController* controller = playerCarController.get())
+        controller->cameraChangeRequested.RemoveListener(cameraKeyListener);
     // The banner outlives the city: leaving from an inside view must not keep it hidden in the next scene.
     SetBannerHidden(false);
     if (Instance.get() == this) Instance.reset();
@@ -189,9 +192,16 @@ void StartGenerate::Start() {
         HandFuelHud(*fuel, {sprite_gasoline, benzArrow, sprShtrafi, uisprShtrafi, labTypeShtraf, labShtrafValue,
                             alarmIcon});
 
-    // The controller that drives it.
+    // The controller that drives it; its camera key asks for the next view, as the HUD's camera button does.
     playerCarController = car->GetComponent<engine::VehicleController>();
-    if (!playerCarController) Debug::LogWarning("StartGenerate: the player car has no vehicle controller");
+    if (engine::VehicleController* controller = playerCarController.get()) {
+        engine::Ref<StartGenerate> self = this;
+        cameraKeyListener = controller->cameraChangeRequested.AddListener([self] {
+            if (StartGenerate* start = self.get()) start->ChangeCamera(false);
+        });
+    } else {
+        Debug::LogWarning("StartGenerate: the player car has no vehicle controller");
+    }
     // The HUD's light and indicator buttons act on it.
     if (MobileController* hub = MobileController::Instance.get()) hub->car = playerCarController;
 
@@ -202,7 +212,12 @@ void StartGenerate::Start() {
         line->transform().SetLocalRotation(Quaternion::identity());
     }
 
-    // The radar camera and the map take the car once their components are in the scene.
+    // The radar camera hovers over the car.
+    if (RadarCamControl* radar = radarCam ? radarCam->GetComponent<RadarCamControl>() : nullptr)
+        radar->target = &car->transform();
+    else
+        Debug::LogWarning("StartGenerate: no radar camera to point at the car");
+    // The map takes the car once its controller is in the scene.
 
     // The pivots of the car's own views.
     FindPivots(*car);

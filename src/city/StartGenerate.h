@@ -31,7 +31,7 @@ public:
     engine::Ref<engine::GameObject> mapContr;  // the map that follows the car
     engine::Ref<engine::GameObject> mabContr;  // the map the fuel component reports to
     engine::Ref<engine::GameObject> navLine;
-    engine::Ref<engine::GameObject> radarCam;
+    engine::Ref<engine::GameObject> radarCam;  // carries the RadarCamControl that follows the car
     engine::Ref<engine::GameObject> spriteCircle;
     engine::Ref<engine::Sprite> spriteFillAmontCircle;
     engine::Ref<engine::Label> labSpeed;
@@ -83,6 +83,8 @@ private:
     void SetBannerHidden(bool hidden);
     // Script and button entry for ChangeCamera: the registry passes flags as integers.
     void ChangeCameraByFlag(int returnToCurrentCamera) { ChangeCamera(returnToCurrentCamera != 0); }
+
+    int cameraKeyListener = 0;
 };
 
 }  // namespace citydrive

@@ -10,13 +10,16 @@
 #include "jobs/CargoRig.h"
 #include "jobs/JobRig.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Sprite.h"
+#include "ui/CameraViewport.h"
 #include "ui/HudKit.h"
 #include "vehicle/MobileController.h"
+#include "vehicle/RadarCamControl.h"
 
 namespace citydrive {
 
@@ -198,6 +201,41 @@ void BuildLightButtons(GameObject* canvas) {
     hub->butIndicatorRight = &right->gameObject();
 }
 
+// The radar, top left under the driver's meters: a frame around an empty view that the radar camera draws into,
+// above the car and turned with it.
+void BuildRadar(GameObject* canvas, StartGenerate& rig, CityHud& hud) {
+    constexpr float Side = 220.0f, Rim = 5.0f;
+    GameObject* radar = &Panel("Radar", canvas, {{0.0f, 1.0f}, {0.0f, 1.0f}, {16.0f, -226.0f}, {Side, Side}},
+                               Color::clear())
+                             ->gameObject();
+    // Four strips, not a filled panel: the HUD draws over the world, so the view inside must stay uncovered.
+    struct Strip {
+        const char* name;
+        Vector2 anchor, pivot, size;
+    };
+    const Strip strips[] = {{"RimTop", {0.5f, 1.0f}, {0.5f, 1.0f}, {Side, Rim}},
+                            {"RimBottom", {0.5f, 0.0f}, {0.5f, 0.0f}, {Side, Rim}},
+                            {"RimLeft", {0.0f, 0.5f}, {0.0f, 0.5f}, {Rim, Side}},
+                            {"RimRight", {1.0f, 0.5f}, {1.0f, 0.5f}, {Rim, Side}}};
+    for (const Strip& s : strips) Panel(s.name, radar, {s.anchor, s.pivot, {}, s.size}, GaugeFace);
+    Widget* view = Panel("RadarView", radar, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {Side - 2 * Rim, Side - 2 * Rim}},
+                         Color::clear());
+    hud.radarView = view;
+
+    GameObject* cameraObject = GameObject::Create("RadarCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->depth = 1.0f;  // after the main camera, over its picture
+    camera->fieldOfView = 90.0f;
+    camera->farClipPlane = 150.0f;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.30f, 0.34f, 0.30f, 1.0f};
+    cameraObject->AddComponent<RadarCamControl>();
+    auto* viewport = cameraObject->AddComponent<CameraViewport>();
+    viewport->camera = camera;
+    viewport->area = view;
+    rig.radarCam = cameraObject;
+}
+
 void BuildDashboard(GameObject* canvas, StartGenerate& rig) {
     GameObject* dashboard =
         &Panel("Dashboard", canvas, {{1.0f, 0.0f}, {1.0f, 0.0f}, {-16.0f, 16.0f}, {420.0f, 148.0f}})->gameObject();
@@ -270,6 +308,7 @@ CityHud BuildCityHud(StartGenerate& rig) {
     BuildTopBar(canvasObject, hud);
     BuildNeedsBars(canvasObject, hud);
     BuildCameraButton(canvasObject, rig, hud);
+    BuildRadar(canvasObject, rig, hud);
     BuildDashboard(canvasObject, rig);
     BuildLightButtons(canvasObject);
     BuildPopups(canvasObject, rig);

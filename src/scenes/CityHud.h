@@ -1,7 +1,7 @@
 #pragma once
-// The city's HUD on a 1280x720 landscape canvas: money, karma, the driver's food and sleep meters, the camera
-// button, the dashboard widgets the player car's components take over, and the light and indicator buttons of the
-// input hub (MobileController, on the canvas).
+// The city's HUD on a 1280x720 landscape canvas: money, karma, the driver's food and sleep meters, the radar, the
+// camera button, the dashboard widgets the player car's components take over, and the light and indicator buttons
+// of the input hub (MobileController, on the canvas).
 #include "platform/core/Handle.h"
 
 namespace engine {
@@ -9,6 +9,7 @@ class Button;
 class GameObject;
 class Label;
 class ProgressBar;
+class Widget;
 }  // namespace engine
 
 namespace citydrive {
@@ -24,12 +25,13 @@ struct CityHud {
     engine::Ref<engine::ProgressBar> karma;
     engine::Ref<engine::ProgressBar> hunger, sleep;
     engine::Ref<engine::Button> cameraButton;
+    engine::Ref<engine::Widget> radarView;  // the radar camera draws inside it
     engine::Ref<BusController> jobHud;
     engine::Ref<engine::GameObject> barrier;  // behind the job windows, shared by them
 };
 
-// Builds "Canvas" with every widget, hands the dashboard widgets to `rig` and binds the camera button to its
-// ChangeCamera(false).
+// Builds "Canvas" with every widget, hands the dashboard widgets to `rig`, binds the camera button to its
+// ChangeCamera(false) and gives it the radar camera, which draws inside the radar's frame.
 CityHud BuildCityHud(StartGenerate& rig);
 
 // Gives the driver's meters their bars on the HUD and the shared barrier, builds their windows and overlays over

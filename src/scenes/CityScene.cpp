@@ -260,7 +260,6 @@ StartGenerate& BuildControllers(const CityData& city, const ScenePaths& paths) {
     rig->followCamera = BuildMainCamera(city);
     rig->stationSpawns = BuildStationSpawns(city);
     rig->navLine = GameObject::Create("NavLine");
-    rig->radarCam = GameObject::Create("RadarCamera");
 
     CityHud hud = BuildCityHud(*rig);
     meters->reputation_Slider = hud.karma;

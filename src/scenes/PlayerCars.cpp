@@ -58,6 +58,10 @@ struct Style {
     Vector3 bodySize;          // the painted shell named "Body"
     Vector3 bodyCenter;
     std::vector<Piece> pieces;  // the rest of the car; the first solid piece is the chassis
+    // The cab the driver sits in, lined inside. Every pane lies on one of its faces, at most one pane a face, and
+    // the first pane is the windscreen.
+    Vector3 cabSize;
+    Vector3 cabCenter;
     std::vector<Pane> panes;
     // The load area: floor height and its extent.
     float floorY = 0;
@@ -95,6 +99,8 @@ Style VanStyle() {
     const float m = s.wheelRadius + 0.12f;
     s.bodySize = {1.9f, 1.95f, 5.0f};
     s.bodyCenter = {0, m + 1.0f, 0};
+    s.cabSize = {1.9f, 1.95f, 1.0f};  // the front metre of the body, behind a bulkhead
+    s.cabCenter = {0, m + 1.0f, 2.0f};
     s.floorY = m + 0.3f;
     s.pieces = {
         {"Chassis", {0, m + 0.15f, 0}, {1.9f, 0.3f, 5.0f}, Finish::Hidden},
@@ -110,7 +116,7 @@ Style VanStyle() {
                {{0.96f, m + 1.45f, 1.9f}, {0.04f, 0.55f, 0.9f}}};
     s.bedMinZ = -2.3f, s.bedMaxZ = 1.3f, s.bedHalfWidth = 0.75f;
     s.seat = {-0.45f, m + 0.55f, 1.75f};
-    s.eye = {-0.45f, m + 1.35f, 1.85f};
+    s.eye = {-0.45f, m + 1.4f, 1.7f};
     s.salon = {0.45f, m + 1.35f, 1.6f};
     s.lampZFront = 2.52f, s.lampZRear = -2.52f, s.lampY = m + 0.55f;
     s.engine = Scaled(engine::EngineSettings::Car(), 1.7f);
@@ -126,6 +132,8 @@ Style BoxTruckStyle() {
     const float m = s.wheelRadius + 0.12f;
     s.bodySize = {2.3f, 2.0f, 1.9f};
     s.bodyCenter = {0, m + 1.15f, 2.75f};
+    s.cabSize = s.bodySize;
+    s.cabCenter = s.bodyCenter;
     s.floorY = m + 0.4f;
     s.pieces = {
         {"Chassis", {0, m + 0.2f, 0}, {2.3f, 0.4f, 7.6f}, Finish::Trim},
@@ -158,6 +166,8 @@ Style FlatbedStyle() {
     const float m = s.wheelRadius + 0.12f;
     s.bodySize = {2.35f, 2.1f, 2.0f};
     s.bodyCenter = {0, m + 1.2f, 3.0f};
+    s.cabSize = s.bodySize;
+    s.cabCenter = s.bodyCenter;
     s.floorY = m + 0.45f;
     s.pieces = {
         {"Chassis", {0, m + 0.2f, 0}, {2.2f, 0.4f, 8.2f}, Finish::Trim},
@@ -174,7 +184,7 @@ Style FlatbedStyle() {
                {{1.19f, m + 1.7f, 3.1f}, {0.04f, 0.7f, 1.2f}}};
     s.bedMinZ = -3.8f, s.bedMaxZ = 1.6f, s.bedHalfWidth = 1.05f;
     s.seat = {-0.55f, m + 0.8f, 3.0f};
-    s.eye = {-0.55f, m + 1.65f, 3.15f};
+    s.eye = {-0.55f, m + 1.7f, 3.15f};
     s.salon = {0.55f, m + 1.65f, 2.9f};
     s.lampZFront = 4.02f, s.lampZRear = -4.1f, s.lampY = m + 0.45f;
     s.engine = Scaled(engine::EngineSettings::Truck(), 1.2f);
@@ -190,6 +200,8 @@ Style TractorStyle() {
     const float m = s.wheelRadius + 0.12f;
     s.bodySize = {2.45f, 2.6f, 2.3f};
     s.bodyCenter = {0, m + 1.5f, 1.95f};
+    s.cabSize = s.bodySize;
+    s.cabCenter = s.bodyCenter;
     s.floorY = m + 0.4f;
     s.pieces = {
         {"Chassis", {0, m + 0.2f, -0.2f}, {2.1f, 0.4f, 6.4f}, Finish::Trim},
@@ -205,7 +217,7 @@ Style TractorStyle() {
     s.floorY = m + 0.9f;
     s.bedMinZ = 0.2f, s.bedMaxZ = 0.6f, s.bedHalfWidth = 0.8f;
     s.seat = {-0.6f, m + 1.0f, 2.0f};
-    s.eye = {-0.6f, m + 2.0f, 2.25f};
+    s.eye = {-0.6f, m + 2.1f, 2.1f};
     s.salon = {0.6f, m + 2.0f, 1.9f};
     s.lampZFront = 3.13f, s.lampZRear = -3.42f, s.lampY = m + 0.45f;
     s.engine = Scaled(engine::EngineSettings::Truck(), 1.6f);
@@ -222,6 +234,8 @@ Style TaxiStyle() {
     const float m = s.wheelRadius + 0.12f;
     s.bodySize = {1.8f, 0.75f, 4.6f};
     s.bodyCenter = {0, m + 0.38f, 0};
+    s.cabSize = {1.6f, 0.6f, 2.3f};  // the painted cabin on top
+    s.cabCenter = {0, m + 1.05f, -0.15f};
     s.floorY = m + 0.76f;
     s.pieces = {
         {"Chassis", {0, m + 0.38f, 0}, {1.8f, 0.75f, 4.6f}, Finish::Hidden},
@@ -253,6 +267,8 @@ Style TrolleybusStyle() {
     const float m = s.wheelRadius + 0.12f;
     s.bodySize = {2.5f, 2.7f, 11.0f};
     s.bodyCenter = {0, m + 1.45f, 0};
+    s.cabSize = s.bodySize;
+    s.cabCenter = s.bodyCenter;
     s.floorY = m + 0.35f;
     s.pieces = {
         {"Floor", {0, m + 0.15f, 0}, {2.5f, 0.3f, 11.0f}, Finish::Hidden},
@@ -265,13 +281,13 @@ Style TrolleybusStyle() {
         {"Bumper", {0, m + 0.1f, 5.55f}, {2.5f, 0.3f, 0.12f}, Finish::Trim, false},
     };
     s.panes = {{{0, m + 1.75f, 5.51f}, {2.3f, 1.3f, 0.04f}},
-               {{-1.26f, m + 1.75f, 0}, {0.04f, 1.0f, 9.8f}},
-               {{1.26f, m + 1.75f, 0}, {0.04f, 1.0f, 9.8f}},
+               {{-1.26f, m + 1.75f, 0}, {0.04f, 1.0f, 10.6f}},
+               {{1.26f, m + 1.75f, 0}, {0.04f, 1.0f, 10.6f}},
                {{0, m + 1.85f, -5.51f}, {2.0f, 0.8f, 0.04f}}};
     // Luggage by the rear bench.
     s.bedMinZ = -5.0f, s.bedMaxZ = -4.2f, s.bedHalfWidth = 0.8f;
-    s.seat = {-0.6f, m + 0.85f, 4.7f};
-    s.eye = {-0.6f, m + 1.75f, 4.85f};
+    s.seat = {-0.6f, m + 0.85f, 4.15f};
+    s.eye = {-0.6f, m + 1.75f, 4.2f};
     s.salon = {0.5f, m + 1.9f, -2.0f};
     s.lampZFront = 5.52f, s.lampZRear = -5.52f, s.lampY = m + 0.5f;
     s.engine = TractionMotor();
@@ -301,6 +317,8 @@ struct Finishes {
     MaterialPtr chrome = Material("Chrome", engine::ShaderKind::Lit, {0.75f, 0.76f, 0.78f, 1});
     MaterialPtr sign = Material("TaxiSign", engine::ShaderKind::Emissive, {1.0f, 0.82f, 0.1f, 1});
     MaterialPtr tyre = Material("Tyre", engine::ShaderKind::Lit, {0.05f, 0.05f, 0.05f, 1});
+    MaterialPtr lining = Material("Lining", engine::ShaderKind::Lit, {0.3f, 0.3f, 0.32f, 1});
+    MaterialPtr dash = Material("Dashboard", engine::ShaderKind::Lit, {0.1f, 0.1f, 0.11f, 1});
     LampFinishes lamps;
 
     MaterialPtr For(Finish f) const {
@@ -355,16 +373,18 @@ public:
     }
 };
 
-// The driver's hands on the wheel rim, as the inside view sees them; hidden until it does.
-GameObject* InsideHands(GameObject* seat) {
+// The driver's hands on the wheel rim, as the inside view sees them from `eye` (relative to the seat): low in the
+// picture, over the dashboard. Hidden until that view shows them.
+GameObject* InsideHands(GameObject* seat, const Vector3& eye) {
     const MaterialPtr skin = Material("Skin", engine::ShaderKind::Lit, {0.87f, 0.7f, 0.58f, 1});
     const MaterialPtr sleeve = Material("Sleeve", engine::ShaderKind::Lit, {0.2f, 0.35f, 0.65f, 1});
     GameObject* hands = Child(seat, "ruki", Vector3::zero());
     for (float x : {-1.0f, 1.0f}) {
-        GameObject* forearm = MeshChild(hands, "Forearm", {x * 0.24f, 0.52f, 0.48f},
+        GameObject* forearm = MeshChild(hands, "Forearm", eye + Vector3{x * 0.24f, -0.28f, 0.33f},
                                         engine::Primitives::Box({0.08f, 0.08f, 0.3f}), sleeve);
         forearm->transform().SetLocalEulerAngles({-20, 0, 0});
-        MeshChild(hands, "Hand", {x * 0.22f, 0.6f, 0.65f}, engine::Primitives::Sphere(0.05f, 10, 8), skin);
+        MeshChild(hands, "Hand", eye + Vector3{x * 0.22f, -0.2f, 0.5f}, engine::Primitives::Sphere(0.05f, 10, 8),
+                  skin);
     }
     hands->SetActive(false);
     return hands;
@@ -382,6 +402,101 @@ WiperSweep* Wipers(GameObject* root, const Pane& windscreen, const MaterialPtr& 
         MeshChild(pivot, "Blade", {length * 0.5f, 0, 0}, engine::Primitives::Box({length, 0.025f, 0.02f}), finish);
     }
     return wipers->AddComponent<WiperSweep>();  // after the pivots, which it takes when it wakes
+}
+
+// The face of the cab a pane lies on: the axis it is thinnest along, and which way is out.
+struct CabFace {
+    int axis;     // 0 x, 1 y, 2 z
+    float sign;   // +1 or -1
+};
+
+CabFace FaceOf(const Pane& pane, const Style& s) {
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (pane.size[a] < pane.size[axis]) axis = a;
+    return {axis, pane.center[axis] < s.cabCenter[axis] ? -1.0f : 1.0f};
+}
+
+// A pane is glass on the outside only: a single quad on the pane's outer surface, facing out. Seen from outside it
+// wears the tint; from the cab it is not drawn at all, so the inside views look through clear glass.
+void AddPane(GameObject* glass, const Pane& pane, const Style& s, const MaterialPtr& finish) {
+    const CabFace face = FaceOf(pane, s);
+    Vector3 surface = pane.center;
+    surface[face.axis] += face.sign * pane.size[face.axis] * 0.5f;
+    // The quad faces -z; turned so that it faces out, its width runs along z on the sides and along x elsewhere.
+    const bool side = face.axis == 0;
+    const float yaw = side ? -90.0f * face.sign : (face.sign > 0 ? 180.0f : 0.0f);
+    GameObject* quad = MeshChild(glass, "Pane", surface, engine::Primitives::Quad(1.0f), finish);
+    quad->transform().SetLocalEulerAngles({0, yaw, 0});
+    quad->transform().SetLocalScale({side ? pane.size.z : pane.size.x, pane.size.y, 1});
+}
+
+// The inside of the cab: walls a little inside its shell with openings where the panes are, the roof lining, the
+// floor and a dashboard under the windscreen. The shell is drawn from outside only, so without the lining the
+// inside views would look through the car's walls; the lining frames the windows instead. All of it lies inside
+// the shell, which hides it from outside.
+std::vector<BodyBox> CabLining(const Style& s) {
+    constexpr float Inset = 0.02f, Thickness = 0.04f, DashDepth = 0.3f;
+    constexpr int Lining = 0, Dash = 1;
+    const Vector3 half = s.cabSize * 0.5f;
+    std::vector<BodyBox> boxes;
+    // The box between two corners; none when it is flat along an axis.
+    auto add = [&](Vector3 lo, Vector3 hi, int material) {
+        for (int a = 0; a < 3; ++a)
+            if (hi[a] - lo[a] <= 1e-3f) return;
+        boxes.push_back({(lo + hi) * 0.5f, hi - lo, material});
+    };
+    // Each wall spans a horizontal axis u and a vertical or second axis v: sides (z, y), front and rear (x, y),
+    // roof and floor (x, z).
+    struct Wall {
+        CabFace face;
+        int u, v;
+    };
+    const Wall walls[] = {{{0, -1}, 2, 1}, {{0, 1}, 2, 1}, {{2, -1}, 0, 1}, {{2, 1}, 0, 1}, {{1, -1}, 0, 2},
+                          {{1, 1}, 0, 2}};
+    // Kept clear of the shell on every side, so no lining face lies in one of the shell's.
+    const Vector3 inner = half - Vector3::one() * Inset;
+    for (const Wall& w : walls) {
+        const int a = w.face.axis;
+        const float outer = s.cabCenter[a] + w.face.sign * inner[a];
+        Vector3 lo = s.cabCenter - inner, hi = s.cabCenter + inner;
+        lo[a] = std::min(outer, outer - w.face.sign * Thickness);
+        hi[a] = std::max(outer, outer - w.face.sign * Thickness);
+        const Pane* hole = nullptr;
+        for (const Pane& pane : s.panes) {
+            const CabFace f = FaceOf(pane, s);
+            if (f.axis == a && f.sign == w.face.sign) hole = &pane;
+        }
+        if (!hole) {
+            add(lo, hi, Lining);
+            continue;
+        }
+        // Around the opening: the full width below and above it, and the pillars either side of it.
+        const float u0 = std::clamp(hole->center[w.u] - hole->size[w.u] * 0.5f, lo[w.u], hi[w.u]);
+        const float u1 = std::clamp(hole->center[w.u] + hole->size[w.u] * 0.5f, lo[w.u], hi[w.u]);
+        const float v0 = std::clamp(hole->center[w.v] - hole->size[w.v] * 0.5f, lo[w.v], hi[w.v]);
+        const float v1 = std::clamp(hole->center[w.v] + hole->size[w.v] * 0.5f, lo[w.v], hi[w.v]);
+        auto part = [&](float ulo, float uhi, float vlo, float vhi) {
+            Vector3 plo = lo, phi = hi;
+            plo[w.u] = ulo, phi[w.u] = uhi, plo[w.v] = vlo, phi[w.v] = vhi;
+            add(plo, phi, Lining);
+        };
+        part(lo[w.u], hi[w.u], lo[w.v], v0);
+        part(lo[w.u], hi[w.u], v1, hi[w.v]);
+        part(lo[w.u], u0, v0, v1);
+        part(u1, hi[w.u], v0, v1);
+        if (hole == &s.panes.front() && a == 2) {
+            // The dashboard fills the width under the windscreen and reaches back from the front wall.
+            Vector3 dlo = lo, dhi = hi;
+            dlo.y = s.cabCenter.y - inner.y + Thickness;
+            dhi.y = v0;
+            const float front = w.face.sign > 0 ? lo.z : hi.z;
+            dlo.z = std::min(front, front - w.face.sign * DashDepth);
+            dhi.z = std::max(front, front - w.face.sign * DashDepth);
+            add(dlo, dhi, Dash);
+        }
+    }
+    return boxes;
 }
 
 GameObject* BuildCar(const CarVariant& car, int trailerCount, const std::string& defaultDriver) {
@@ -407,8 +522,8 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount, const std::string&
     for (const Piece& p : s.pieces)
         if (MaterialPtr m = f.For(p.finish)) MeshChild(parts, p.name, p.center, engine::Primitives::Box(p.size), m);
     GameObject* glass = Child(root, "Windows", Vector3::zero());
-    for (const Pane& pane : s.panes)
-        MeshChild(glass, "Pane", pane.center, engine::Primitives::Box(pane.size), f.windows);
+    for (const Pane& pane : s.panes) AddPane(glass, pane, s, f.windows);
+    CombinedBody(root, "Interior", CabLining(s), {f.lining, f.dash});
 
     if (style == PlayerCarStyle::Trolleybus) {
         // Poles rise from the roof gear and trail back toward the wires.
@@ -484,7 +599,7 @@ GameObject* BuildCar(const CarVariant& car, int trailerCount, const std::string&
     root->AddComponent<EngineControll>();
     auto* meters = root->AddComponent<CarMETERS>();
     meters->borisPref = defaultDriver;
-    meters->ruki = InsideHands(seat);
+    meters->ruki = InsideHands(seat, s.eye - s.seat);
     meters->_anim = Wipers(root, s.panes.front(), f.trim);
     return root;
 }

@@ -1,8 +1,9 @@
-// The city start's rig: the car at the saved station, the repaired saved values, the camera cycle from the HUD
-// button with its banner rule, and the runner's teleport.
+// The city start's rig: the car at the saved station, the repaired saved values, the radar over the car, the camera
+// cycle from the HUD button and the camera key with its banner rule, and the runner's teleport.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "city/SmoothFollow.h"
@@ -13,12 +14,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Ads.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
 #include "platform/vehicle/VehicleController.h"
 #include "scenes/CityHud.h"
 #include "scenes/Templates.h"
@@ -26,6 +29,7 @@
 #include "vehicle/CarMETERS.h"
 #include "vehicle/DriverAnimator.h"
 #include "vehicle/GasolineControl.h"
+#include "vehicle/RadarCamControl.h"
 
 namespace citydrive {
 namespace {
@@ -250,6 +254,70 @@ TEST_F(StartGenerateTest, CameraButtonCyclesTheViewsWithTheirSettingsAndBanner) 
     engine.Destroy(&rig->gameObject());
     engine.RunFrames(1);
     EXPECT_EQ(ads->Count("banner_show"), shown + 1);
+}
+
+TEST_F(StartGenerateTest, TheRadarHoversOverTheCarInsideItsHudFrame) {
+    PlayerPrefs::SetInt("Spawn", 2);
+    Build();
+    ASSERT_TRUE(rig->PlayerCar && rig->radarCam && hud.radarView);
+    auto* radar = rig->radarCam->GetComponent<RadarCamControl>();
+    ASSERT_NE(radar, nullptr);
+    EXPECT_EQ(radar->target.get(), &rig->PlayerCar->transform());
+    engine.RunFrames(1);
+    const engine::Transform& view = rig->radarCam->transform();
+    EXPECT_LT((view.position() - (rig->PlayerCar->transform().position() + Vector3{0, 10, 0})).magnitude(), 1e-3f);
+    EXPECT_LT(Quaternion::Angle(view.rotation(), Quaternion::Euler(90, StationYaws[2], 0)), 0.01f);
+
+    // It draws over the main view, into the frame's square whatever the screen's shape, and not while the HUD
+    // hides the radar.
+    auto* camera = rig->radarCam->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_GT(camera->depth, nearClip->depth);
+    for (const auto [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        engine.input().SetScreen(width, height, 160.0f);
+        engine.RunFrames(1);
+        const engine::Rect frame = hud.radarView->ScreenRect();
+        const engine::Rect drawn = camera->pixelRect();
+        EXPECT_NEAR(drawn.x, frame.x, 0.5f);
+        EXPECT_NEAR(drawn.y, frame.y, 0.5f);
+        EXPECT_NEAR(drawn.width, frame.width, 0.5f);
+        EXPECT_NEAR(drawn.height, drawn.width, 0.5f) << "square";
+    }
+    hud.radarView->gameObject().transform().parent()->gameObject().SetActive(false);
+    engine.RunFrames(1);
+    EXPECT_FALSE(camera->enabled());
+    hud.radarView->gameObject().transform().parent()->gameObject().SetActive(true);
+    engine.RunFrames(1);
+    EXPECT_TRUE(camera->enabled());
+}
+
+TEST_F(StartGenerateTest, TheCameraKeyStepsTheCycleLikeTheButtonWhileTheCityLasts) {
+    Build();
+    auto tapC = [&] {
+        engine.input().SetKey(engine::KeyCode::C, true);
+        engine.RunFrames(1);
+        engine.input().SetKey(engine::KeyCode::C, false);
+        engine.RunFrames(1);
+    };
+    for (CameraType expected : {CameraType::Back2, CameraType::Back3, CameraType::Inside}) {
+        tapC();
+        EXPECT_EQ(UserSettings::Camera(), expected);
+    }
+    EXPECT_TRUE(follow().insideCam);
+    EXPECT_EQ(follow().Target.get(), rig->insideCamera.get());
+    EXPECT_TRUE(rig->hiddenAd);
+    hud.cameraButton->Click();
+    EXPECT_EQ(UserSettings::Camera(), CameraType::Front);
+
+    // Once the city start is gone the key, still read by the car, changes nothing.
+    GameObject* car = rig->PlayerCar.get();
+    engine::Destroy(&rig->gameObject());
+    engine.RunFrames(1);
+    ASSERT_NE(car->GetComponent<engine::VehicleController>(), nullptr);
+    EXPECT_EQ(car->GetComponent<engine::VehicleController>()->cameraChangeRequested.listenerCount(), 0);
+    tapC();
+    EXPECT_EQ(UserSettings::Camera(), CameraType::Front);
 }
 
 TEST_F(StartGenerateTest, SetCameraKeepsFieldsForNegativesAndTheTargetForNone) {

@@ -15,6 +15,7 @@ struct ApplicationState {
     Application::UrlOpener opener;
     bool quitRequested = false;
     int targetFrameRate = -1;
+    int vibrations = 0;
     std::string version = kDefaultVersion;
 };
 
@@ -64,6 +65,9 @@ int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) {
     State().targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
 }
+
+void Application::Vibrate() { ++State().vibrations; }
+int Application::vibrations() { return State().vibrations; }
 
 const std::string& Application::version() { return State().version; }
 void Application::SetVersion(std::string version) { State().version = std::move(version); }

@@ -1,5 +1,6 @@
 #pragma once
-// The running application as the game sees it: external addresses, quitting, the platform and the frame rate.
+// The running application as the game sees it: external addresses, quitting, the platform, the frame rate and the
+// device's vibration motor.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct Application {
     // -1 lets the platform choose.
     static int targetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);
+
+    // Asks the device to vibrate once. A desktop has no motor, so the request is only counted.
+    static void Vibrate();
+    static int vibrations();
 
     static const std::string& version();
     // The client sets the build's version at start.

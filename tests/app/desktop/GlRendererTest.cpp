@@ -9,9 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop/GlRenderer.h"
+#include "GlTestSupport.h"
 #include "app/desktop/GlText.h"
-#include "app/desktop/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -28,114 +27,6 @@
 
 namespace desktoptest {
 namespace {
-
-using namespace citydrive::desktop;
-using namespace engine;
-
-struct Pixel {
-    int r, g, b;
-};
-
-class GlRendering : public ::testing::Test {
-protected:
-    static constexpr int Width = 320, Height = 240;
-
-    static void SetUpTestSuite() {
-        std::string error;
-        WindowConfig config;
-        config.width = Width;
-        config.height = Height;
-        window = Window::Open(config, error).release();
-        if (!window) skipReason = "no window here: " + error;
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-    }
-
-    void SetUp() override {
-        if (!window && std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) FAIL() << skipReason;
-        if (!window) GTEST_SKIP() << skipReason;
-        Debug::SetEcho(false);
-        engine = std::make_unique<Engine>();
-        int w = 0, h = 0;
-        window->DrawableSize(w, h);
-        ASSERT_EQ(w, Width);
-        ASSERT_EQ(h, Height);
-        engine->input().SetScreen(w, h, 96.0f);
-        renderer = std::make_unique<GlRenderer>();
-        ASSERT_TRUE(renderer->ok()) << renderer->error();
-        renderer->SetScreenSize(w, h);
-        camera = MakeCamera({0, 0, -5});
-        // The sun shines along +z from behind the camera, onto the boxes' front faces.
-        GameObject* sun = GameObject::Create("Sun");
-        sun->transform().SetEulerAngles({20, 0, 0});
-        Light* light = sun->AddComponent<Light>();
-        light->type = LightType::Directional;
-        RenderSystem::Current()->settings().sun = light;
-    }
-    void TearDown() override {
-        renderer.reset();
-        engine.reset();
-        Debug::SetEcho(true);
-    }
-
-    Camera* MakeCamera(const Vector3& position) {
-        GameObject* o = GameObject::Create("Camera");
-        o->transform().SetPosition(position);
-        return o->AddComponent<Camera>();
-    }
-    MeshRenderer* MakeBox(const Vector3& position, const Color& colour, float size = 1.0f) {
-        GameObject* o = GameObject::Create("Box");
-        o->transform().SetPosition(position);
-        o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Box(Vector3::one() * size));
-        auto* r = o->AddComponent<MeshRenderer>();
-        auto material = std::make_shared<Material>("Paint");
-        material->color = colour;
-        r->SetSharedMaterial(material);
-        return r;
-    }
-
-    // Runs a frame, draws the scene and reads the window back.
-    void Render() {
-        engine->RunFrames(1);
-        glViewport(0, 0, Width, Height);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        FrameDrawList list;
-        RenderSystem::Current()->BuildDrawList(list);
-        renderer->Draw(list);
-        int w = 0, h = 0;
-        pixels = window->ReadPixels(w, h);
-    }
-    // The pixel a world point lands on, top-left origin.
-    std::pair<int, int> PixelOf(const Vector3& world) const {
-        const Vector3 screen = camera->WorldToScreenPoint(world);
-        return {int(screen.x), Height - 1 - int(screen.y)};
-    }
-    Pixel AtWorld(const Vector3& world) const {
-        auto [x, y] = PixelOf(world);
-        return At(x, y);
-    }
-    // Top-left origin, as the image is read.
-    Pixel At(int x, int y) const {
-        const size_t i = (size_t(y) * Width + size_t(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    static void ExpectColour(Pixel p, const Color& c, const std::string& where) {
-        EXPECT_NEAR(p.r, c.r * 255, 2) << where;
-        EXPECT_NEAR(p.g, c.g * 255, 2) << where;
-        EXPECT_NEAR(p.b, c.b * 255, 2) << where;
-    }
-    static bool Reddish(Pixel p) { return p.r > 60 && p.r > 3 * (p.g + 1) && p.r > 3 * (p.b + 1); }
-
-    inline static Window* window = nullptr;
-    inline static std::string skipReason;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<GlRenderer> renderer;
-    Camera* camera = nullptr;
-    std::vector<std::uint8_t> pixels;
-};
 
 TEST_F(GlRendering, ALitBoxInFrontOfTheSkyAndWorldXToTheRight) {
     MakeBox({0, 0, 0}, Color::red());
@@ -184,6 +75,41 @@ TEST_F(GlRendering, CamerasDrawInDepthOrderIntoTheirViewports) {
     ExpectColour(At(2, 2), RenderSystem::Current()->settings().skyColor(), "left half, the first camera's");
     EXPECT_TRUE(Reddish(At(Width / 2 - 10, Height / 2)));
     ExpectColour(At(Width / 2 + 10, Height / 2), Color(1, 1, 0, 1), "the box is covered on the right");
+}
+
+TEST_F(GlRendering, AnInsetCameraDrawsTheWorldFromAboveInItsCornerOnly) {
+    MakeBox({0, 0, 0}, Color::red());
+    MakeBox({4, 0, 0}, Color::blue());
+    MakeBox({0, 0, 4}, Color::green());
+    // A minimap: 80 x 80 pixels in the top-right corner, looking straight down with the world's +z at its top.
+    Camera* inset = MakeCamera({0, 10, 0});
+    inset->transform().SetEulerAngles({90, 0, 0});
+    inset->rect = {0.7f, 0.6f, 0.25f, 1.0f / 3.0f};
+    inset->depth = 1;
+    inset->clearFlags = CameraClearFlags::SolidColor;
+    inset->backgroundColor = Color(1, 1, 0, 1);
+    Render();
+    auto seenBy = [&](const Camera& view, const Vector3& world) {
+        const Vector3 screen = view.WorldToScreenPoint(world);
+        return At(int(screen.x), Height - 1 - int(screen.y));
+    };
+
+    // Inside the corner, the tops of the boxes sit where the inset's own projection (square, not the screen's
+    // 4:3) puts them: red in the middle, blue to the right, green above.
+    EXPECT_TRUE(Reddish(seenBy(*inset, {0, 0.5f, 0})));
+    const Pixel right = seenBy(*inset, {4, 0.5f, 0});
+    EXPECT_GT(right.b, right.r + 30) << right.r << " " << right.g << " " << right.b;
+    const Pixel above = seenBy(*inset, {0, 0.5f, 4});
+    EXPECT_GT(above.g, above.r + 30) << above.r << " " << above.g << " " << above.b;
+    const Vector3 screenAbove = inset->WorldToScreenPoint({0, 0.5f, 4});
+    const Vector3 screenRight = inset->WorldToScreenPoint({4, 0.5f, 0});
+    EXPECT_NEAR(screenAbove.y - 184.0f, screenRight.x - 264.0f, 1.0f) << "the inset's pixels are square";
+    ExpectColour(At(226, Height - 1 - 146), Color(1, 1, 0, 1), "the inset's own clear colour, in its corner");
+
+    // Outside it the main camera's picture is whole: its box in the middle, its sky right beside the inset.
+    EXPECT_TRUE(Reddish(At(Width / 2, Height / 2)));
+    ExpectColour(At(221, Height - 1 - 150), RenderSystem::Current()->settings().skyColor(), "left of the inset");
+    ExpectColour(At(300, Height - 1 - 140), RenderSystem::Current()->settings().skyColor(), "below the inset");
 }
 
 TEST_F(GlRendering, AChangedMeshIsUploadedAgain) {
