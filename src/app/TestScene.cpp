@@ -105,7 +105,8 @@ void RegisterTestScene() { SceneManager::Register(TestSceneIndex, "Test", BuildT
 
 void RegisterPlaceholderScenes() {
     const std::pair<int, std::string> scenes[] = {{1, "MainMenu"}, {2, "Garage"}};
-    for (const auto& [index, name] : scenes) SceneManager::Register(index, name, [name] { GameObject::Create(name); });
+    for (const auto& scene : scenes)
+        SceneManager::Register(scene.first, scene.second, [name = scene.second] { GameObject::Create(name); });
 }
 
 }  // namespace citydrive

@@ -95,7 +95,10 @@ InputBindings InputBindings::FromJson(const nlohmann::json& json, std::vector<st
         problems.push_back(action + ": unknown gamepad control " + Shown(*field));
         return std::nullopt;
     };
-    for (const auto& [name, entry] : actions->items()) {
+    for (const auto& item : actions->items()) {
+        // Named references, not a structured binding: the lambdas below capture the name.
+        const std::string& name = item.key();
+        const nlohmann::json& entry = item.value();
         if (!entry.is_object()) {
             problems.push_back(name + ": expected an object with \"key\" and \"gamepad\"");
             continue;
