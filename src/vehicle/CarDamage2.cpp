@@ -70,7 +70,9 @@ void CarDamage2::OnCollisionEnter(const engine::Collision& collision) {
     colRelVel.y *= YforceDamp;
     const Vector3 colPointToMe = transform().position() - contact.point;
     const float colStrength = colRelVel.magnitude() * Vector3::Dot(contact.normal, colPointToMe.normalized());
-    engine::Debug::Log("change mesh");
+    // Worth a line once, as word that the body dents; every crash after it would only fill the log.
+    if (!dentReported) engine::Debug::Log("change mesh");
+    dentReported = true;
     OnMeshForce(contact.point, engine::Mathf::Clamp01(colStrength / maxCollisionStrength));
 }
 

@@ -53,6 +53,7 @@ private:
 
     std::optional<std::uint64_t> impactStep;  // the physics step of the latest impact
     float impactSpeed = 0.0f;                 // its hardest contact so far
+    bool dentReported = false;
 };
 
 }  // namespace citydrive

@@ -117,11 +117,14 @@ TEST_F(DamageTest, DamageAddsUpOverCrashes) {
     PlayerCar p = MakePlayerCar();
     GameObject* wall = Make("Wall", {0, 1, 5});
     const Vector3 front = p.body->transform().TransformPoint({0, 0, 2});
+    LogCapture log;
     for (float speed : {9.0f, 12.0f, 8.5f}) {
         p.damage->OnCollisionEnter(Hit(*wall, {0, 0, -speed}, front));
         Steps(1);
     }
     EXPECT_FLOAT_EQ(p.gas->razbitost, 2.0f + 5.0f + 1.5f);
+    // Every crash dents, but only the first dent is news.
+    EXPECT_EQ(log.Count("change mesh"), 1);
 }
 
 TEST_F(DamageTest, TheContactsOfEveryColliderInOneStepAreOneImpact) {
