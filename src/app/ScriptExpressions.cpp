@@ -120,12 +120,20 @@ Value Expressions::SecureValue(const std::vector<std::string>& parts) {
 }
 
 Value Expressions::PlayerValue(const std::vector<std::string>& parts) {
-    if (parts.size() != 2) throw ScriptError("usage: player.position|speed|yaw");
+    constexpr const char* usage = "usage: player.position[.x|.y|.z]|speed|yaw";
+    if (parts.size() != 2 && !(parts.size() == 3 && parts[1] == "position")) throw ScriptError(usage);
     const std::string& property = parts[1];
-    if (property != "position" && property != "speed" && property != "yaw")
-        throw ScriptError("usage: player.position|speed|yaw");
+    if (property != "position" && property != "speed" && property != "yaw") throw ScriptError(usage);
     engine::Transform& car = Player();
-    if (property == "position") return car.position();
+    if (property == "position") {
+        const engine::Vector3 at = car.position();
+        if (parts.size() == 2) return at;
+        // One coordinate, for a bound: vectors compare only as a whole.
+        if (parts[2] == "x") return at.x;
+        if (parts[2] == "y") return at.y;
+        if (parts[2] == "z") return at.z;
+        throw ScriptError(usage);
+    }
     if (property == "yaw") return car.eulerAngles().y;
     const auto& speed = RunnerHooks::Current().playerSpeedKmh;
     if (!speed) throw ScriptError("the game reports no speed for the player car");

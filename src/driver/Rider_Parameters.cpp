@@ -21,6 +21,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
 #include "ui/CarHudLink.h"
+#include "ui/SharedBarrier.h"
 
 namespace citydrive {
 
@@ -143,12 +144,12 @@ void Rider_Parameters::JoinJobHud() {
 }
 
 void Rider_Parameters::OpenFoodWindow() {
-    SetShown(UIBarrier, true);
+    SharedBarrier::ShowFor(UIBarrier.get(), FoodShopWindow.get());
     SetShown(FoodShopWindow, true);
 }
 
 void Rider_Parameters::OpenMotelWindow() {
-    SetShown(UIBarrier, true);
+    SharedBarrier::ShowFor(UIBarrier.get(), MotelWindow.get());
     SetShown(MotelWindow, true);
 }
 
@@ -156,7 +157,7 @@ void Rider_Parameters::CloseWindows(bool _withEvent) {
     for (const auto* window : {&FoodShopWindow, &MotelWindow}) {
         if (!Shown(*window)) continue;
         SetShown(*window, false);
-        SetShown(UIBarrier, false);
+        SharedBarrier::HideFor(UIBarrier.get(), window->get());
     }
     if (_withEvent) Close.Invoke();
     if (CarHudLink* hud = CarHudLink::Current.get()) hud->NonRewardedAdRequested.Invoke();

@@ -55,7 +55,7 @@ public:
     float _loseParamPerTick = 1.0f;
 
     engine::Ref<engine::GameObject> FoodShopWindow, MotelWindow;
-    // The full-screen barrier the job windows share, shown behind a needs window.
+    // The full-screen barrier the job windows share (SharedBarrier), shown behind a needs window.
     engine::Ref<engine::GameObject> UIBarrier;
     std::vector<ShopPosition> MenuPositionPrice, MotelPositionPrice;
 

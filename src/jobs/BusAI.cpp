@@ -122,8 +122,11 @@ void BusAI::FixedUpdate() {
 void BusAI::Fire(engine::Collider& zone) {
     BusController* hud = BusController::Instance.get();
     if (!hud || hud->PointFired[size_t(_triggerType)].empty()) {
-        Debug::LogWarning("BusAI: no owner opens the " + std::string(TriggerTypeName(_triggerType)) + " point " +
-                          zone.gameObject().name);
+        // Once a kind: the car stops on its spawn point after every start and every reset.
+        if (!unownedReported[size_t(_triggerType)])
+            Debug::LogWarning("BusAI: no owner opens the " + std::string(TriggerTypeName(_triggerType)) + " point " +
+                              zone.gameObject().name);
+        unownedReported[size_t(_triggerType)] = true;
         return;
     }
     hud->PointFired[size_t(_triggerType)].Invoke(*this, zone);

@@ -93,6 +93,7 @@ private:
 
     float fillValue = 0.0f;
     std::vector<Subscription> subscriptions;
+    std::array<bool, TriggerTypeCount> unownedReported{};  // the kinds whose missing owner has been logged
 };
 
 }  // namespace citydrive

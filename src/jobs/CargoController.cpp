@@ -25,6 +25,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Label.h"
+#include "ui/SharedBarrier.h"
 #include "vehicle/CarCustomizator.h"
 #include "world/TemplateRegistry.h"
 
@@ -222,12 +223,8 @@ void CargoController::JoinPointEvents() {
     hudSubscriptions.push_back(
         hud->PointFired[exit].Add([this](BusAI&, engine::Collider& z) { OnPointFired(z, false); }));
     hudSubscriptions.push_back(hud->PointLeft[cargo].Add([this](BusAI&, engine::Collider&) { CancelCargoVariant(); }));
-    hudSubscriptions.push_back(hud->PointLeft[exit].Add([this](BusAI&, engine::Collider&) {
-        // Only the zone's own settlement goes with it: a failed contract must still be settled.
-        if (!settlementOpen || !settlementFromZone) return;
-        settlementOpen = false;
-        Show(CargoDeliveryWindows, false);
-    }));
+    // Only the zone's own settlement goes with it, as with the leave button: a failed contract must still be settled.
+    hudSubscriptions.push_back(hud->PointLeft[exit].Add([this](BusAI&, engine::Collider&) { ExitDeliveryWindow(); }));
 }
 
 void CargoController::OnPointFired(engine::Collider& zone, bool cargoPoint) {
@@ -376,15 +373,13 @@ void CargoController::OpenCargoContract(CargoPoint& point) {
     SetText(MassText, engine::ToInvariant(point.Mass));
     SetText(DistanceText, engine::FormatFixed(point.DistanceToTarget, "0.0"));
     SetText(HrypkostText, engine::ToInvariant(kind.Hrypkost));
-    Show(UIBarrier, true);
-    Show(CargoContractWindows, true);
+    ShowWindow(CargoContractWindows, true);
 }
 
 void CargoController::CancelCargoVariant() {
     const engine::GameObject* window = CargoContractWindows.get();
     if (!window || !window->activeSelf()) return;
-    Show(CargoContractWindows, false);
-    Show(UIBarrier, false);
+    ShowWindow(CargoContractWindows, false);
 }
 
 // ---- taking and loading ----
@@ -402,8 +397,7 @@ void CargoController::SelectCargoVariant() {
 
     ContractWindowClose.Invoke();
     if (BusController* hud = BusController::Instance.get()) hud->ContractTaken.Invoke();
-    Show(UIBarrier, false);
-    Show(CargoContractWindows, false);
+    ShowWindow(CargoContractWindows, false);
 
     const CargoInfo* info = CatalogCargo();
     const float minDistance = info ? info->MinDistance : CargoInfo{}.MinDistance;
@@ -526,8 +520,7 @@ void CargoController::DeliveryCargo(bool _buttonCancel, bool _blackMarket) {
     }
     SetText(TotalContractReward, engine::ToInvariant(_reward));
     if (_buttonCancel) Show(DeliveryWindowsCloseButton, true);
-    Show(UIBarrier, true);
-    Show(CargoDeliveryWindows, true);
+    ShowWindow(CargoDeliveryWindows, true);
     settlementOpen = true;
     settlementFromZone = _buttonCancel;
 }
@@ -535,8 +528,7 @@ void CargoController::DeliveryCargo(bool _buttonCancel, bool _blackMarket) {
 void CargoController::ExitDeliveryWindow() {
     if (!settlementOpen || !settlementFromZone) return;
     settlementOpen = false;
-    Show(UIBarrier, false);
-    Show(CargoDeliveryWindows, false);
+    ShowWindow(CargoDeliveryWindows, false);
 }
 
 void CargoController::CloseDeliveryWindow() {
@@ -544,8 +536,7 @@ void CargoController::CloseDeliveryWindow() {
     settlementOpen = false;
     contractActive = false;
     CancelInvoke("preLoseCargoWindow");
-    Show(UIBarrier, false);
-    Show(CargoDeliveryWindows, false);
+    ShowWindow(CargoDeliveryWindows, false);
 
     InitCargoPointsTargetStation();
     ShowDeliveryZones(false);
@@ -579,6 +570,12 @@ void CargoController::ShowDeliveryZones(bool shown) {
 
 void CargoController::Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.get(); o && o->activeSelf() != shown) o->SetActive(shown);
+}
+
+void CargoController::ShowWindow(const engine::Ref<engine::GameObject>& window, bool shown) {
+    if (shown) SharedBarrier::ShowFor(UIBarrier.get(), window.get());
+    Show(window, shown);
+    if (!shown) SharedBarrier::HideFor(UIBarrier.get(), window.get());
 }
 
 void CargoController::SetGuidance(const engine::Vector3& target, bool on) {

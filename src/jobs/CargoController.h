@@ -97,7 +97,7 @@ public:
     engine::Ref<engine::GameObject> BlackMarketLine, PenaltyLine;
     engine::Ref<engine::Label> PenaltyCount, BlackMarketComCount, ContractRewardCount, PenaltyDestrCount,
         PenaltyBreakCount, TotalContractReward;
-    // The full-screen blocker behind any open window; other windows show it too.
+    // The full-screen blocker behind any open window; other windows show it too (SharedBarrier).
     engine::Ref<engine::GameObject> UIBarrier;
 
     float CargoLoadDelay = 0.25f;
@@ -150,6 +150,8 @@ private:
     void ShowDeliveryZones(bool shown);
     bool DrawStation(CargoStation& station, const CargoInfo& info);
     void Show(const engine::Ref<engine::GameObject>& object, bool shown);
+    // A window, and the shared barrier behind it.
+    void ShowWindow(const engine::Ref<engine::GameObject>& window, bool shown);
     void SetGuidance(const engine::Vector3& target, bool on);
     void RequestAdvert();
     std::string Text(std::string_view key) const;

@@ -38,11 +38,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressBar.h"
 #include "scenes/CityDecor.h"
+#include "scenes/CityGround.h"
 #include "scenes/CityHud.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlayerCars.h"
 #include "vehicle/DamageRig.h"
 #include "vehicle/FuelRig.h"
+#include "vehicle/WaterCollision.h"
 #include "world/CityData.h"
 
 namespace citydrive {
@@ -176,6 +178,8 @@ struct CityMaterials {
     MaterialPtr pavement = MakeMaterial("Pavement", {0.66f, 0.65f, 0.62f, 1.0f});
     MaterialPtr yard = MakeMaterial("Yard", {0.42f, 0.42f, 0.41f, 1.0f});
     MaterialPtr water = MakeMaterial("Water", {0.16f, 0.36f, 0.62f, 0.85f}, ShaderKind::Transparent);
+    MaterialPtr riverBed = MakeMaterial("RiverBed", {0.24f, 0.22f, 0.17f, 1.0f});
+    MaterialPtr wall = MakeMaterial("CityWall", {0.55f, 0.54f, 0.50f, 1.0f});
     MaterialPtr post = MakeMaterial("TrafficLightPost", {0.15f, 0.15f, 0.16f, 1.0f});
     std::vector<MaterialPtr> facades{
         MakeMaterial("FacadeSand", {0.78f, 0.71f, 0.58f, 1.0f}),
@@ -272,11 +276,12 @@ StartGenerate& BuildControllers(const CityData& city, const ScenePaths& paths) {
     return *rig;
 }
 
-// Filling and repair points on their zones, water that puts the car back at its station, and the one-time reset of
-// every car's saved body after the models change.
-void BuildServices(Transform& cityRoot, const StartGenerate& rig) {
+// Filling and repair points on their zones, water and the depth below the city that put the car back at its
+// station, and the one-time reset of every car's saved body after the models change.
+void BuildServices(Transform& cityRoot, GameObject& belowTheCity, const StartGenerate& rig) {
     BuildServicePoints(*Engine::Current());
     BuildWaterInCity(cityRoot, rig.stationSpawns);
+    belowTheCity.AddComponent<WaterCollision>()->stationSpawns = rig.stationSpawns;
     std::vector<std::string> keys;
     std::vector<MeshPtr> bodies;
     if (std::shared_ptr<Catalogs> catalogs = Infos::Asset()) {
@@ -402,11 +407,39 @@ void BuildYards(const CityData& city, const CityMaterials& materials, const Mesh
     EmitBatch("Yards", slabs, materials.yard, &MakeRoot("Yards", cityRoot)->transform(), true);
 }
 
-void BuildGround(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot) {
-    MeshBatch ground;
-    float margin = 200.0f;
-    ground.AddBox(unitBox, BoxMatrix({0.0f, -0.51f, 0.0f}, {city.sizeX + margin, 1.0f, city.sizeZ + margin}, 0.0f));
-    EmitBatch("Ground", ground, materials.ground, cityRoot, true);
+// The land with the river cut out of it and its bed, the wall round the streets, and far below them the trigger
+// that catches a car fallen through the world (BuildServices gives it the stations to put the car back at).
+GameObject* BuildGround(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox,
+                        Transform* cityRoot) {
+    const GroundPlan plan = PlanGround(city);
+    auto batch = [&](const std::vector<CityBox>& boxes) {
+        MeshBatch pieces;
+        for (const CityBox& box : boxes) pieces.AddBox(unitBox, BoxMatrix(box.center, box.size, box.yaw));
+        return pieces;
+    };
+    MeshBatch land = batch(plan.land), bed = batch(plan.riverBed), wall = batch(plan.walls);
+    EmitBatch("Ground", land, materials.ground, cityRoot, true);
+    EmitBatch("RiverBed", bed, materials.riverBed, cityRoot, true);
+
+    // Boxes rather than a mesh: a box is solid all through, so a fast car that one step takes into it is pushed back
+    // the way it came.
+    Transform* edge = &MakeRoot("CityEdge", cityRoot)->transform();
+    EmitBatch("CityWall", wall, materials.wall, edge, false);
+    for (const CityBox& side : plan.walls) {
+        GameObject* object = MakeRoot("CityWallSide", edge);
+        object->transform().SetPosition(side.center);
+        object->AddComponent<BoxCollider>()->SetSize(side.size);
+    }
+
+    constexpr float depth = 1000.0f;
+    const CityBounds& o = plan.outside;
+    GameObject* below = MakeRoot("BelowTheCity", cityRoot);
+    below->transform().SetPosition(
+        {(o.minX + o.maxX) * 0.5f, plan.fallenBelow - depth * 0.5f, (o.minZ + o.maxZ) * 0.5f});
+    auto* trigger = below->AddComponent<BoxCollider>();
+    trigger->SetSize({o.maxX - o.minX + 2.0f * depth, depth, o.maxZ - o.minZ + 2.0f * depth});
+    trigger->SetIsTrigger(true);
+    return below;
 }
 
 void BuildBuildings(const CityData& city, const CityMaterials& materials, const MeshPtr& unitBox, Transform* cityRoot,
@@ -537,7 +570,7 @@ void BuildCityScene(const ScenePaths& paths) {
     std::set<const CityZone*> placed;
 
     Transform* cityRoot = &MakeRoot("City")->transform();
-    BuildGround(city, materials, unitBox, cityRoot);
+    GameObject* belowTheCity = BuildGround(city, materials, unitBox, cityRoot);
     BuildStreets(city, materials, unitBox, cityRoot, world);
     BuildBuildings(city, materials, unitBox, cityRoot, world);
     BuildYards(city, materials, unitBox, cityRoot, world);
@@ -552,7 +585,7 @@ void BuildCityScene(const ScenePaths& paths) {
     BuildNavMesh(world, paths);
     StartGenerate& rig = BuildControllers(city, paths);
     BuildCargoInCity(city);
-    BuildServices(*cityRoot, rig);
+    BuildServices(*cityRoot, *belowTheCity, rig);
 }
 
 }  // namespace citydrive

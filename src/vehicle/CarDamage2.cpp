@@ -1,8 +1,10 @@
 #include "vehicle/CarDamage2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/math/Mathf.h"
@@ -45,24 +47,36 @@ void CarDamage2::OnCollisionEnter(const engine::Collision& collision) {
     const engine::ContactPoint& contact = collision.contacts.front();
     const float v = collision.relativeVelocity.magnitude();
     if (v < minimumCollisionForce) return;
+    if (collision.gameObject) CheckCollision::KnockDown(*collision.gameObject);
 
-    if (v > MinVelocityForDMG) {
-        if (engine::ParticleSystem* sparks = Sparks.get()) {
+    // The car's other colliders in the same crash: it counts once, as hard as its hardest contact, and dents once.
+    const std::uint64_t step = gameObject().engine().time().stepCount;
+    const bool firstContact = impactStep != step;
+    if (!firstContact && v <= impactSpeed) return;
+    const float counted = firstContact ? 0.0f : DamageOf(impactSpeed);
+    impactStep = step;
+    impactSpeed = v;
+
+    if (DamageOf(v) > counted) {
+        if (engine::ParticleSystem* sparks = Sparks.get(); sparks && counted == 0.0f) {
             sparks->transform().SetPosition(contact.point);
             sparks->Play();
         }
-        if (GasolineControl* gas = gasControl.get()) gas->razbitost += v - MinVelocityForDMG;
+        if (GasolineControl* gas = gasControl.get()) gas->razbitost += DamageOf(v) - counted;
     }
+    if (!firstContact) return;
 
     Vector3 colRelVel = collision.relativeVelocity;
     colRelVel.y *= YforceDamp;
     const Vector3 colPointToMe = transform().position() - contact.point;
     const float colStrength = colRelVel.magnitude() * Vector3::Dot(contact.normal, colPointToMe.normalized());
-    engine::Debug::Log("change mesh");
+    // Worth a line once, as word that the body dents; every crash after it would only fill the log.
+    if (!dentReported) engine::Debug::Log("change mesh");
+    dentReported = true;
     OnMeshForce(contact.point, engine::Mathf::Clamp01(colStrength / maxCollisionStrength));
-
-    if (collision.gameObject) CheckCollision::KnockDown(*collision.gameObject);
 }
+
+float CarDamage2::DamageOf(float speed) const { return std::max(0.0f, speed - MinVelocityForDMG); }
 
 void CarDamage2::OnMeshForce(const engine::Vector4& originPosAndForce) {
     OnMeshForce({originPosAndForce.x, originPosAndForce.y, originPosAndForce.z}, originPosAndForce.w);

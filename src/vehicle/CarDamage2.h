@@ -1,5 +1,11 @@
 #pragma once
 // Dents the player car's body where it is hit and turns hard impacts into damage on the fuel component.
+//
+// One crash reaches the car as a contact for every one of its colliders that touches, all in the same physics
+// step. The step's contacts are one impact: it counts once, as hard as its hardest contact, and dents once.
+#include <cstdint>
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/math/Vector3.h"
@@ -40,6 +46,14 @@ public:
     void OnMeshForce(const engine::Vector4& originPosAndForce);
 
     static void Reflect(engine::ClassBuilder<CarDamage2>& c);
+
+private:
+    // The damage level an impact of this speed adds.
+    float DamageOf(float speed) const;
+
+    std::optional<std::uint64_t> impactStep;  // the physics step of the latest impact
+    float impactSpeed = 0.0f;                 // its hardest contact so far
+    bool dentReported = false;
 };
 
 }  // namespace citydrive

@@ -112,6 +112,8 @@ TEST_F(ScriptParsing, ScriptErrorsStopWithTwoAndSayWhy) {
         {"print tagged.Enemy.0.path", "only 0 active objects are tagged 'Enemy'"},
         {"teleport 1 2 3", "no player car"},
         {"print player.position", "no player car"},
+        {"print player.heading", "usage: player.position[.x|.y|.z]|speed|yaw"},
+        {"print player.speed.x", "usage: player.position[.x|.y|.z]|speed|yaw"},
         {"secure set int SMoney 5", "the secure store is not available"},
         {"print secure.int.SMoney", "the secure store is not available"},
         {"pref set bool Flag 1", "usage: pref set"},
@@ -431,6 +433,8 @@ TEST_F(ScriptCommands, PlayerAndSecureStoreWorkThroughTheHooks) {
                   "expect secure.string.Plate == \"CD 123\"\n"
                   "teleport 10 0 -5\n"
                   "expect player.position == [10, 0, -5]\n"
+                  "expect player.position.x > 9.5\n"
+                  "expect player.position.z < -4.5\n"
                   "teleport 1 2 3 90\n"
                   "expect player.yaw == 90\n"
                   "expect player.speed == 42.5\n"),

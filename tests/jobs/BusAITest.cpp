@@ -229,9 +229,15 @@ TEST_F(PointTriggers, AZoneWithNoOwnerSaysSo) {
     Destroy(&owner->gameObject());
     Steps(1);
     BoxCollider* zone = Zone("SpawnPoint");
-    Put(*zone, car.position());
-    Steps(160);
-    EXPECT_TRUE(bus->onPoint);
+    BoxCollider* other = Zone("SpawnPoint");
+    for (BoxCollider* stop : {zone, zone, other}) {
+        Put(*stop, car.position());
+        Steps(160);
+        EXPECT_TRUE(bus->onPoint);
+        Put(*stop, car.position() + Vector3(0, 0, 50));
+        Steps(2);
+    }
+    // Once a run, not at every stop.
     EXPECT_EQ(log.Count("no owner opens the SpawnPoint point"), 1);
 }
 

@@ -119,14 +119,25 @@ TEST_F(CargoOffers, StoppingOnThePointsOpensTheOfferAndTheSettlement) {
 
     Offer(Crates, 2, 400);
     Take(Point(0));
+    const Vector3 exitHome = Exit(1)->transform().position();
     Put(*Exit(1)->GetComponent<Collider>(), car.position());
     Steps(160);
     ASSERT_TRUE(Window(false)->activeSelf());
     EXPECT_TRUE(Shown(controller->DeliveryWindowsCloseButton));
     EXPECT_FALSE(Shown(controller->BlackMarketLine));  // the target's own zone
     EXPECT_EQ(controller->_reward, 400);
+    // Driving out withdraws the settlement and the barrier behind it, as the leave button does.
+    Put(*Exit(1)->GetComponent<Collider>(), exitHome);
+    Steps(2);
+    EXPECT_FALSE(Window(false)->activeSelf());
+    EXPECT_FALSE(Shown(controller->UIBarrier));
+    EXPECT_TRUE(controller->carrying());
+    Put(*Exit(1)->GetComponent<Collider>(), car.position());
+    Steps(160);
+    ASSERT_TRUE(Window(false)->activeSelf());
     controller->ExitDeliveryWindow();
     EXPECT_FALSE(Window(false)->activeSelf());
+    EXPECT_FALSE(Shown(controller->UIBarrier));
     EXPECT_TRUE(controller->carrying());
     EXPECT_EQ(citydrive::Wallet::Balance(), 0);
 }

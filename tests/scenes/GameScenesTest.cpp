@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/math/Quaternion.h"
 #include "platform/nav/NavArea.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshQuery.h"
@@ -22,7 +24,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextureWidget.h"
+#include "scenes/CityGround.h"
 #include "scenes/GameScenes.h"
+#include "vehicle/WaterCollision.h"
 #include "world/CityData.h"
 
 namespace citydrive {
@@ -203,6 +207,70 @@ TEST_F(CityScene, RoutesCrossTheRiverOnEveryBridge) {
             length += Vector3::Distance(path.corners[i - 1], path.corners[i]);
         EXPECT_LT(length, bridge.box.size.z * 1.5f) << bridge.name;
     }
+}
+
+TEST_F(CityScene, TheRiverIsOpenDownToItsBedAndAWallClosesTheCity) {
+    auto down = [](const Vector3& at, RaycastHit& hit) {
+        return Physics::Raycast(at + Vector3{0, 20, 0}, Vector3::down(), hit, 100.0f, Physics::DefaultRaycastLayers,
+                                QueryTriggerInteraction::Ignore);
+    };
+    auto bridged = [](const Vector3& at) {
+        return std::any_of(city->bridges.begin(), city->bridges.end(),
+                           [&](const CityBridge& bridge) { return BoxContainsXZ(bridge.box, at); });
+    };
+    int open = 0;
+    for (const CityZone& water : city->water) {
+        const CityBox& box = water.box;
+        const Vector3 right = Quaternion::Euler(0.0f, box.yaw, 0.0f) * Vector3::right();
+        RaycastHit hit;
+        for (float side : {-1.0f, 1.0f}) {
+            const Vector3 bank = box.center + right * (side * (box.size.x * 0.5f + 2.0f));
+            if (bridged(bank)) continue;
+            ASSERT_TRUE(down(bank, hit)) << water.name;
+            EXPECT_EQ(hit.collider->gameObject().name, "Ground") << water.name << " bank " << side;
+            EXPECT_NEAR(hit.point.y, GroundPlan::GroundTop, 0.01f) << water.name;
+        }
+        if (bridged(box.center)) continue;
+        ++open;
+        ASSERT_TRUE(down(box.center, hit)) << water.name;
+        EXPECT_EQ(hit.collider->gameObject().name, "RiverBed") << water.name;
+        EXPECT_NEAR(hit.point.y, GroundPlan::RiverBedTop, 0.01f) << water.name;
+    }
+    EXPECT_GE(open, int(city->water.size() - city->bridges.size()));
+    for (const CityBridge& bridge : city->bridges) {
+        RaycastHit hit;
+        ASSERT_TRUE(down(bridge.box.center, hit)) << bridge.name;
+        EXPECT_EQ(hit.collider->gameObject().name, "RoadSurface") << bridge.name;
+    }
+
+    // Out from the last point of the outermost streets, the wall stands beyond a strip of open land.
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const CityRoad& road : city->roads)
+        for (const Vector3& p : road.points)
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    const Vector3 middle{(minX + maxX) * 0.5f, 1.0f, (minZ + maxZ) * 0.5f};
+    const std::pair<Vector3, Vector3> outward[] = {{{minX, 1, middle.z}, Vector3::left()},
+                                                   {{maxX, 1, middle.z}, Vector3::right()},
+                                                   {{middle.x, 1, minZ}, Vector3::back()},
+                                                   {{middle.x, 1, maxZ}, Vector3::forward()}};
+    for (const auto& [from, direction] : outward) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, direction, hit, 200.0f, Physics::DefaultRaycastLayers,
+                                     QueryTriggerInteraction::Ignore));
+        EXPECT_EQ(hit.collider->gameObject().name, "CityWallSide");
+        EXPECT_GT(hit.distance, 10.0f + GroundPlan::OpenLand - 1.0f);
+        EXPECT_LT(hit.distance, 10.25f + GroundPlan::OpenLand + 1.0f);
+    }
+
+    // And under everything, 10 m below the roads, the depth that puts a car back at its station.
+    GameObject* below = GameObject::Find("BelowTheCity");
+    ASSERT_NE(below, nullptr);
+    auto* depth = below->GetComponent<BoxCollider>();
+    ASSERT_NE(depth, nullptr);
+    EXPECT_TRUE(depth->isTrigger());
+    EXPECT_NEAR(depth->bounds().max().y, -GroundPlan::FallDepth, 0.01f);
+    ASSERT_NE(below->GetComponent<WaterCollision>(), nullptr);
+    EXPECT_EQ(below->GetComponent<WaterCollision>()->stationSpawns.size(), city->stations.size());
 }
 
 TEST_F(CityScene, StaticMeshesAreCombinedIntoAFewRenderers) {

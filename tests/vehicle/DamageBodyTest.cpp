@@ -117,8 +117,61 @@ TEST_F(DamageTest, DamageAddsUpOverCrashes) {
     PlayerCar p = MakePlayerCar();
     GameObject* wall = Make("Wall", {0, 1, 5});
     const Vector3 front = p.body->transform().TransformPoint({0, 0, 2});
-    for (float speed : {9.0f, 12.0f, 8.5f}) p.damage->OnCollisionEnter(Hit(*wall, {0, 0, -speed}, front));
+    LogCapture log;
+    for (float speed : {9.0f, 12.0f, 8.5f}) {
+        p.damage->OnCollisionEnter(Hit(*wall, {0, 0, -speed}, front));
+        Steps(1);
+    }
     EXPECT_FLOAT_EQ(p.gas->razbitost, 2.0f + 5.0f + 1.5f);
+    // Every crash dents, but only the first dent is news.
+    EXPECT_EQ(log.Count("change mesh"), 1);
+}
+
+TEST_F(DamageTest, TheContactsOfEveryColliderInOneStepAreOneImpact) {
+    PlayerCar once = MakePlayerCar({0, 0, 0});
+    PlayerCar each = MakePlayerCar({20, 0, 0});
+    const auto crash = [&](PlayerCar& p, std::initializer_list<float> speeds) {
+        GameObject* wall = Make("Wall", p.car.position() + Vector3(0, 1, 3));
+        const Vector3 front = p.body->transform().TransformPoint({0, 0, 2});
+        for (float speed : speeds) p.damage->OnCollisionEnter(Hit(*wall, {0, 0, -speed}, front, {0, 0, -1}));
+    };
+    // What the van's five colliders reported for one wall hit at 10 m/s: it counts at its hardest, and dents once.
+    crash(once, {9.99f, 10.07f, 10.07f, 10.07f, 10.07f});
+    crash(each, {9.99f});
+    EXPECT_NEAR(once.gas->razbitost, 3.07f, 1e-4f);
+    EXPECT_TRUE(once.body->mesh()->vertices() == each.body->mesh()->vertices()) << "dented more than once";
+    // A softer contact first still lets the harder one count, sparks and all.
+    Steps(1);
+    once.damage->Sparks->Stop();
+    crash(once, {6.0f, 8.0f});
+    EXPECT_NEAR(once.gas->razbitost, 3.07f + 1.0f, 1e-4f);
+    EXPECT_TRUE(once.damage->Sparks->isPlaying());
+}
+
+TEST_F(DamageTest, ACarOfManyCollidersHittingAWallTakesTheDamageOfOneImpact) {
+    PlayerCar p = MakePlayerCar();
+    // The cab, the bed and the bumpers as their own solid pieces, as the player cars are built.
+    const std::pair<Vector3, Vector3> pieces[] = {{{0, 1.2f, 1.4f}, {1.8f, 1.2f, 1.2f}},
+                                                  {{0, 1.0f, -0.8f}, {1.8f, 0.6f, 2.6f}},
+                                                  {{0, 0.6f, 2.05f}, {1.9f, 0.3f, 0.2f}},
+                                                  {{0, 0.6f, -2.05f}, {1.9f, 0.3f, 0.2f}}};
+    for (const auto& [center, size] : pieces) {
+        auto* box = p.car.root->AddComponent<BoxCollider>();
+        box->SetCenter(center);
+        box->SetSize(size);
+    }
+    StaticBox("Wall", {0, 1, 8}, {10, 2, 1});
+    Steps(1);
+    p.car.body->SetVelocity({0, 0, 10});
+    float speedBefore = 0.0f;
+    StepUntil(2.0f, [&] {
+        if (p.gas->razbitost > 0.0f) return true;
+        speedBefore = p.car.forwardSpeed();
+        return false;
+    });
+    Steps(25);
+    ASSERT_GT(speedBefore, 9.0f);
+    EXPECT_NEAR(p.gas->razbitost, speedBefore - 7.0f, 0.2f);
 }
 
 TEST_F(DamageTest, RealCrashIntoAWallDentsTheFront) {

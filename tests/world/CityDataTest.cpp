@@ -199,6 +199,22 @@ TEST_P(CityLayout, MostStationPairsAreFartherThan300Metres) {
     EXPECT_GE(far * 4, pairs * 3) << far << " of " << pairs;
 }
 
+TEST_P(CityLayout, StationSpawnsFaceIntoTheCity) {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const CityRoad& road : city.roads)
+        for (const Vector3& p : road.points) {
+            minX = std::min(minX, p.x - road.corridorHalfWidth), maxX = std::max(maxX, p.x + road.corridorHalfWidth);
+            minZ = std::min(minZ, p.z - road.corridorHalfWidth), maxZ = std::max(maxZ, p.z + road.corridorHalfWidth);
+        }
+    // Out over its street, a car driven straight on from the spawn is still on the city's pavements or within them.
+    for (const CityStation& station : city.stations) {
+        const float yaw = station.spawn.yaw * 0.0174532925f;
+        const Vector3 ahead = station.spawn.position + Vector3(std::sin(yaw), 0.0f, std::cos(yaw)) * 35.0f;
+        EXPECT_TRUE(ahead.x > minX && ahead.x < maxX && ahead.z > minZ && ahead.z < maxZ)
+            << station.name << " faces out of the city, yaw " << station.spawn.yaw;
+    }
+}
+
 TEST_P(CityLayout, NoZoneOverlapsABuilding) {
     ASSERT_GT(city.buildings.size(), 100u);
     for (const CityZone* zone : city.AllZones()) {

@@ -622,6 +622,25 @@ private:
 
     json Pose(const Site& site, float x, float z) const { return PoseJson(Local(site, x, z), site.yaw + 180.0f); }
 
+    // Whether the point lies in a block of the city: inside the outermost streets and not by the river.
+    bool InBlock(const Vector3& p) const {
+        const bool inside = p.x > cols.front() && p.x < cols.back() && p.z > rows.front() && p.z < rows.back();
+        return inside && !(p.x > cols[riverCell] && p.x < cols[riverCell + 1]);
+    }
+
+    // A station's car starts facing its street when a block lies across it. Across a street at the edge of the
+    // world or along the river it faces half-way down the street towards the middle of the city instead: the
+    // yard's only way out is still ahead, and the next buildings along the street stay clear of its nose.
+    json SpawnPose(const Site& site, float x, float z) const {
+        const Vector3 at = Local(site, x, z);
+        const Vector3 forward = Local(site, 0.0f, 1.0f) - site.center;  // from the street into the block
+        const Vector3 farKerb = site.center - forward * (SiteBox(site).size.z * 0.5f + kInset + kCorridor);
+        if (InBlock(farKerb)) return PoseJson(at, site.yaw + 180.0f);
+        Vector3 along = RightOf(forward);
+        if (Vector3::Dot(along, at) > 0.0f) along = -along;
+        return PoseJson(at, YawOf(along - forward));
+    }
+
     void ServiceSection(const char* key, const char* tag, const char* prefix, int count) {
         json list = json::array();
         for (int s : Pick(count)) {
@@ -711,7 +730,7 @@ private:
                                 {"pickup", ZoneJson(pickup)},
                                 {"delivery", ZoneJson(delivery)},
                                 {"spawnZone", ZoneJson(spawn)},
-                                {"spawn", Pose(site, 0.0f, 2.0f)}});
+                                {"spawn", SpawnPose(site, 0.0f, 2.0f)}});
         }
         sections["stations"] = stations;
         for (int s : Pick(1)) {
