@@ -273,7 +273,7 @@ TEST_F(StartGenerateTest, TheRadarHoversOverTheCarInsideItsHudFrame) {
     auto* camera = rig->radarCam->GetComponent<engine::Camera>();
     ASSERT_NE(camera, nullptr);
     EXPECT_GT(camera->depth, nearClip->depth);
-    for (const auto [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
         SCOPED_TRACE(width);
         engine.input().SetScreen(width, height, 160.0f);
         engine.RunFrames(1);
