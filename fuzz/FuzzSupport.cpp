@@ -1,10 +1,14 @@
 #include "FuzzSupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -20,9 +24,28 @@ fs::path ScratchParent() {
     return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
 }
 
+// Scratch folders are named citydrive-fuzz-<process id>-<random>.
+constexpr std::string_view FolderPrefix = "citydrive-fuzz-";
+
+// A harness that crashes or is killed (libFuzzer's -fork and -jobs end theirs at every finding) leaves its folder
+// behind; the next one to start removes those whose process is gone.
+void RemoveStaleFolders(const fs::path& parent) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(FolderPrefix)) continue;
+        const pid_t owner = pid_t(std::atol(name.c_str() + FolderPrefix.size()));
+        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
+    }
+}
+
 const fs::path& ScratchFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (ScratchParent() / "citydrive-fuzz-XXXXXX").string();
+    // Never destroyed, so that the exit handler still has it.
+    static const fs::path& folder = *[] {
+        const fs::path parent = ScratchParent();
+        RemoveStaleFolders(parent);
+        std::string pattern =
+            (parent / (std::string(FolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) {
             std::perror("fuzz: cannot make a scratch folder");
             std::abort();
@@ -31,7 +54,7 @@ const fs::path& ScratchFolder() {
             std::error_code ec;
             fs::remove_all(ScratchFolder(), ec);
         });
-        return fs::path(pattern);
+        return new fs::path(pattern);
     }();
     return folder;
 }

@@ -17,8 +17,8 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 void Quiet();
 
 // For the loaders that only read files: writes the input as `name` into a folder of this process's own, emptied
-// first (loaders move damaged files aside and write defaults beside them), and gives its path. The folder is
-// removed when the process exits normally.
+// first (loaders move damaged files aside and write defaults beside them), and gives its path. The folder goes
+// when the process exits, or after a crash when the next harness starts.
 std::filesystem::path WriteScratchFile(std::string_view name, std::string_view bytes);
 
 // A property of the loader that does not hold: reported, then abort() so the fuzzer saves the input.
