@@ -76,8 +76,11 @@ InputBindings InputBindings::FromJson(const nlohmann::json& json, std::vector<st
         return out;
     }
     if (auto zone = json.find("gamepadDeadZone"); zone != json.end()) {
-        if (zone->is_number() && zone->get<double>() >= 0.0 && zone->get<double>() < 1.0)
-            out.deadZone = zone->get<float>();
+        // Checked as the float it is kept as: 0.99999999 is below 1 as a double but rounds to 1, which would make
+        // every stick read 0 and the saved file refuse to load.
+        const float value = zone->is_number() ? zone->get<float>() : -1.0f;
+        if (value >= 0.0f && value < 1.0f)
+            out.deadZone = value;
         else
             problems.push_back("gamepadDeadZone must be a number from 0 up to 1");
     }

@@ -127,6 +127,12 @@ TEST(InputBindingsJson, EntriesThatMakeNoSenseKeepTheirDefaultsAndAreReported) {
     EXPECT_EQ(b.gas, GamepadControl::LeftStickY);                    // taken; its key is refused
     EXPECT_EQ(b.keys[4].control, GamepadControl::Start);
     EXPECT_FLOAT_EQ(b.deadZone, 0.15f);
+
+    // A dead zone just below 1 that rounds to 1 as a float is refused too, so what loads saves and loads back.
+    problems.clear();
+    InputBindings rounded = InputBindings::FromJson(Json::parse(R"({"gamepadDeadZone": 0.99999999})"), problems);
+    EXPECT_EQ(problems.size(), 1u);
+    EXPECT_FLOAT_EQ(rounded.deadZone, 0.15f);
 }
 
 class ConfigFiles : public ScratchFolders {};
