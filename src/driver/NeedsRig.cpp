@@ -22,9 +22,7 @@ using namespace HudKit;
 namespace {
 
 const Color PanelColour{0.09f, 0.12f, 0.17f, 1.0f};
-const Color TitleColour{1.0f, 0.82f, 0.25f, 1};
 const Color TextColour{0.78f, 0.81f, 0.86f, 1};
-const Color OkColour{0.18f, 0.62f, 0.26f, 1};
 constexpr int WindowDepth = 60;
 constexpr int PreOfferDepth = 80;
 constexpr int OverlayDepth = 200;  // over every other widget, the windows included
@@ -60,7 +58,7 @@ GameObject* ShopWindow(Transform& hud, std::string_view name, const char* titleK
     Sprite* panel = Panel(hud, name, {760, 380}, WindowDepth);
     Transform& t = panel->transform();
     Fixed(meters.LocLabel, t, "Title", {{0.5f, 1}, {0.5f, 1}, {0, -18}, {700, 52}}, 36, WindowDepth + 1, titleKey,
-          TitleColour);
+          WindowGold);
     Label* text = Fixed(meters.LocLabel, t, "Text", {{0.5f, 1}, {0.5f, 1}, {0, -80}, {700, 60}}, 24,
                         WindowDepth + 1, textKey, TextColour);
     text->alignment = TextAnchor::UpperCenter;
@@ -99,7 +97,7 @@ void BuildPreOffer(Transform& hud, Rider_Parameters& meters, Rider_Parameters_Ev
     Sprite* panel = Panel(hud, PreOfferWindowName, {640, 330}, PreOfferDepth);
     Transform& t = panel->transform();
     Fixed(effects.LocText, t, "Title", {{0.5f, 1}, {0.5f, 1}, {0, -18}, {600, 52}}, 34, PreOfferDepth + 1,
-          "PreOffer_Title", TitleColour);
+          "PreOffer_Title", WindowGold);
     Fixed(effects.LocText, t, "Text", {{0.5f, 1}, {0.5f, 1}, {0, -84}, {580, 90}}, 26, PreOfferDepth + 1,
           "PreOffer_Text", TextColour);
     auto* toggle = AddWidget<Toggle>(t, "DontShow", {{0, 0}, {0, 0}, {40, 116}, {40, 40}}, PreOfferDepth + 2);
@@ -112,7 +110,7 @@ void BuildPreOffer(Transform& hud, Rider_Parameters& meters, Rider_Parameters_Ev
                            PreOfferDepth + 2, "PreOffer_DontShow", TextColour);
     caption->pivot = {0, 0.5f};
     caption->alignment = TextAnchor::MiddleLeft;
-    Button* ok = AddButton(t, "OK", {{0.5f, 0}, {0.5f, 0}, {0, 24}, {220, 70}}, OkColour, effects,
+    Button* ok = AddButton(t, "OK", {{0.5f, 0}, {0.5f, 0}, {0, 24}, {220, 70}}, TakeGreen, effects,
                            "ClosePreOfferWindow", PreOfferDepth + 2);
     FillParent(*Fixed(effects.LocText, ok->transform(), "Caption", {}, 28, PreOfferDepth + 3, "OK"));
     effects.PreOfferWindow = &panel->gameObject();

@@ -59,10 +59,8 @@ using namespace HudKit;
 const Color PanelColour{0.09f, 0.12f, 0.17f, 0.96f};
 const Color RowColour{1, 1, 1, 0.06f};
 const Color CaptionColour{0.72f, 0.76f, 0.82f, 1};
-const Color TakeColour{0.18f, 0.62f, 0.26f, 1};
 const Color LeaveColour{0.42f, 0.45f, 0.5f, 1};
 const Color PenaltyColour{1.0f, 0.42f, 0.36f, 1};
-const Color GoldColour{1.0f, 0.82f, 0.25f, 1};
 constexpr int WindowDepth = 60;
 constexpr float WindowWidth = 700;
 constexpr float RowHeight = 50;
@@ -80,7 +78,7 @@ struct WindowBuilder {
         sprite->color = PanelColour;
         panel = &sprite->transform();
         Label* title = AddLabel(*panel, "Title", {{0.5f, 1}, {0.5f, 1}, {0, -18}, {WindowWidth - 40, 52}}, 36,
-                                WindowDepth + 1, TextAnchor::MiddleCenter, GoldColour);
+                                WindowDepth + 1, TextAnchor::MiddleCenter, WindowGold);
         Localize(*title, titleKey);
         nextRowTop = -86;
         sprite->gameObject().SetActive(false);
@@ -209,12 +207,12 @@ GameObject* BuildCargoHud(Transform& hudRoot) {
 
     WindowBuilder offer{controller};
     controller.CargoContractWindows = offer.Open(hud, CargoOfferWindowName, 500, "CargoWin_Title");
-    controller.CargoNameText = offer.Row("CargoRow", "CargoWin_Cargo", 30, GoldColour).second;
+    controller.CargoNameText = offer.Row("CargoRow", "CargoWin_Cargo", 30, WindowGold).second;
     controller.RewardText = offer.Row("RewardRow", "CargoWin_Reward").second;
     controller.MassText = offer.Row("MassRow", "CargoWin_Mass").second;
     controller.DistanceText = offer.Row("DistanceRow", "CargoWin_Distance").second;
     controller.HrypkostText = offer.Row("StrengthRow", "CargoWin_Strength").second;
-    offer.AddButton("Take", -140, TakeColour, "SelectCargoVariant", "CargoWin_Take");
+    offer.AddButton("Take", -140, TakeGreen, "SelectCargoVariant", "CargoWin_Take");
     offer.AddButton("Close", 140, LeaveColour, "CancelCargoVariant", "Close");
 
     WindowBuilder settle{controller};
@@ -228,8 +226,8 @@ GameObject* BuildCargoHud(Transform& hudRoot) {
     auto [marketLine, market] = settle.Row("BlackMarketLine", "DeliveryWin_BlackMarket", 28, PenaltyColour);
     controller.BlackMarketLine = marketLine;
     controller.BlackMarketComCount = market;
-    controller.TotalContractReward = settle.Row("TotalRow", "DeliveryWin_Total", 34, GoldColour).second;
-    settle.AddButton("Accept", -140, TakeColour, "CloseDeliveryWindow", "DeliveryWin_Accept");
+    controller.TotalContractReward = settle.Row("TotalRow", "DeliveryWin_Total", 34, WindowGold).second;
+    settle.AddButton("Accept", -140, TakeGreen, "CloseDeliveryWindow", "DeliveryWin_Accept");
     controller.DeliveryWindowsCloseButton =
         &settle.AddButton("Leave", 140, LeaveColour, "ExitDeliveryWindow", "DeliveryWin_Leave")->gameObject();
     penaltyLine->SetActive(false);
@@ -259,7 +257,7 @@ CargoController& BuildCargoInCity(const CityData& city) {
             AddGroundPlate(zone, data.pickup.box.size, pickupPlate);
             point.PointMeshRender = AddPickupMarker(zone, controller.RedMat);
             point.NameText = AddWorldText(zone, "NameText", 5.4f, 0.12f, Color::white());
-            point.RewardText = AddWorldText(zone, "RewardText", 4.5f, 0.1f, GoldColour);
+            point.RewardText = AddWorldText(zone, "RewardText", 4.5f, 0.1f, WindowGold);
         }
         if (GameObject* delivery = FindZone(data.delivery)) {
             station.ExitPointLegal = delivery;

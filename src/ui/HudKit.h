@@ -13,6 +13,11 @@
 
 namespace citydrive::HudKit {
 
+// The colours the city's windows share: the gold of their titles and figures, the green of the button that takes
+// an offer.
+inline const engine::Color WindowGold{1.0f, 0.82f, 0.25f, 1};
+inline const engine::Color TakeGreen{0.18f, 0.62f, 0.26f, 1};
+
 // Where a widget sits in its parent's rectangle: both anchors at `anchor`, so its size is `size`.
 struct Place {
     engine::Vector2 anchor;
